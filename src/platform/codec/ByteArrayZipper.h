@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "drawpdf/core/ByteArray.h"
+
+namespace Core {
+
+// Deflate in the zlib format (RFC 1950), the form "/FlateDecode" reads.
+class ByteArrayZipper {
+public:
+    // Level 6 gives nearly the size of the highest levels at a fraction of their time.
+    static constexpr int defaultLevel = 6;
+
+    // Compresses the bytes at a libdeflate level from 0 (stored) to 12; another level throws
+    // Core::InvalidArgumentException. Empty input gives a valid stream of no data.
+    static ByteArray compress(const ByteArray& bytes, int level = defaultLevel);
+    static ByteArray compress(const std::uint8_t* bytes, std::size_t length, int level = defaultLevel);
+};
+
+} // namespace Core

@@ -1,0 +1,263 @@
+#include "platform/core/Format.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "drawpdf/core/Exception.h"
+
+namespace Core::Format {
+
+namespace {
+
+constexpr double powersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr int maxDigits = 9;
+constexpr char upperHex[] = "0123456789ABCDEF";
+constexpr char lowerHex[] = "0123456789abcdef";
+
+// Text sinks: narrow output refuses characters outside ASCII, as PDF syntax must be ASCII.
+void put(std::string& out, char c) { out += c; }
+void put(std::u16string& out, char c) { out += static_cast<char16_t>(static_cast<unsigned char>(c)); }
+void put(std::string& out, std::string_view text) { out.append(text); }
+void put(std::u16string& out, std::string_view text)
+{
+    for (const char c : text)
+        put(out, c);
+}
+[[noreturn]] void refuseNonAscii()
+{
+    throwAtCodeLocation(InvalidArgumentException(u"a character above 0x7F in PDF syntax"), "PDFStream", 31);
+}
+
+void putNarrowArg(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > 0x7F)
+            refuseNonAscii();
+    }
+    out.append(text);
+}
+void putNarrowArg(std::u16string& out, std::string_view text) { put(out, text); }
+void putWide(std::u16string& out, std::u16string_view text) { out.append(text); }
+void putWide(std::string& out, std::u16string_view text)
+{
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* to = out.data() + start;
+    for (const char16_t unit : text) {
+        if (unit > 0x7F)
+            refuseNonAscii();
+        *to++ = static_cast<char>(unit);
+    }
+}
+
+struct Spec {
+    char form = 0; // 0 default, 'X', 'x', 'D', 'O', '.' (real with '#' digits)
+    int width = 0;
+};
+
+[[noreturn]] void badPattern()
+{
+    throwAtCodeLocation(UnreacheableCodeException(u"a pattern placeholder without a matching argument"), "Format", __LINE__);
+}
+
+// Digits of an unsigned value in a base, at least width of them, most significant first.
+template <class Out>
+void putBase(Out& out, std::uint64_t value, unsigned base, int width, const char* alphabet)
+{
+    char digits[72];
+    int n = 0;
+    do {
+        digits[n++] = alphabet[value % base];
+        value /= base;
+    } while (value != 0);
+    while (n < width && n < static_cast<int>(sizeof digits))
+        digits[n++] = '0';
+    while (n > 0)
+        put(out, digits[--n]);
+}
+
+template <class Out>
+void putReal(Out& out, double value, int digits)
+{
+    if constexpr (std::is_same_v<Out, std::string>) {
+        appendReal(out, value, digits);
+    } else {
+        std::string narrow;
+        appendReal(narrow, value, digits);
+        put(out, narrow);
+    }
+}
+
+template <class Out>
+void putArg(Out& out, const Arg& arg, const Spec& spec)
+{
+    switch (arg.kind()) {
+    case Arg::Kind::Wide:
+        if (spec.form)
+            badPattern();
+        putWide(out, arg.asWide());
+        return;
+    case Arg::Kind::Narrow:
+        if (spec.form)
+            badPattern();
+        putNarrowArg(out, arg.asNarrow());
+        return;
+    case Arg::Kind::Real:
+        if (spec.form == '.')
+            putReal(out, arg.asReal().value, spec.width);
+        else if (spec.form == 0)
+            putReal(out, arg.asReal().value, arg.asReal().digits);
+        else
+            badPattern();
+        return;
+    case Arg::Kind::Signed:
+    case Arg::Kind::Unsigned:
+        break;
+    }
+    const bool negative = arg.kind() == Arg::Kind::Signed && arg.asSigned() < 0;
+    const std::uint64_t magnitude = arg.kind() == Arg::Kind::Unsigned ? arg.asUnsigned()
+                                    : negative ? 0 - static_cast<std::uint64_t>(arg.asSigned())
+                                               : static_cast<std::uint64_t>(arg.asSigned());
+    if (negative)
+        put(out, '-');
+    switch (spec.form) {
+    case 0: putBase(out, magnitude, 10, 0, upperHex); break;
+    case 'D': putBase(out, magnitude, 10, spec.width, upperHex); break;
+    case 'X': putBase(out, magnitude, 16, spec.width, upperHex); break;
+    case 'x': putBase(out, magnitude, 16, spec.width, lowerHex); break;
+    case 'O': putBase(out, magnitude, 8, spec.width, upperHex); break;
+    case '.': putBase(out, magnitude, 10, 0, upperHex); break;
+    default: badPattern();
+    }
+}
+
+// Parses a placeholder starting at pattern[at] == '{'. Returns the index after '}', or 0 when the brace
+// starts no placeholder.
+std::size_t parsePlaceholder(std::string_view pattern, std::size_t at, std::size_t& index, Spec& spec)
+{
+    std::size_t i = at + 1;
+    const std::size_t end = pattern.size();
+    if (i >= end || pattern[i] < '0' || pattern[i] > '9')
+        return 0;
+    index = 0;
+    while (i < end && pattern[i] >= '0' && pattern[i] <= '9')
+        index = index * 10 + static_cast<std::size_t>(pattern[i++] - '0');
+    spec = Spec{};
+    if (i < end && pattern[i] == ':') {
+        ++i;
+        if (i >= end)
+            return 0;
+        const char form = pattern[i++];
+        if (form != 'X' && form != 'x' && form != 'D' && form != 'O')
+            return 0;
+        spec.form = form;
+        while (i < end && pattern[i] >= '0' && pattern[i] <= '9')
+            spec.width = spec.width * 10 + (pattern[i++] - '0');
+    } else if (i < end && pattern[i] == '.') {
+        ++i;
+        spec.form = '.';
+        while (i < end && pattern[i] == '#') {
+            ++spec.width;
+            ++i;
+        }
+    }
+    if (i >= end || pattern[i] != '}')
+        return 0;
+    return i + 1;
+}
+
+template <class Out>
+void formatAny(Out& out, std::string_view pattern, const Arg* args, std::size_t count)
+{
+    const std::size_t mark = out.size();
+    try {
+        std::size_t literalStart = 0;
+        std::size_t i = pattern.find('{');
+        while (i != std::string_view::npos) {
+            std::size_t index = 0;
+            Spec spec;
+            const std::size_t next = parsePlaceholder(pattern, i, index, spec);
+            if (next == 0) {
+                i = pattern.find('{', i + 1);
+                continue;
+            }
+            put(out, pattern.substr(literalStart, i - literalStart));
+            if (index >= count)
+                badPattern();
+            putArg(out, args[index], spec);
+            literalStart = next;
+            i = pattern.find('{', next);
+        }
+        put(out, pattern.substr(literalStart));
+    } catch (...) {
+        out.resize(mark);
+        throw;
+    }
+}
+
+} // namespace
+
+void appendInteger(std::string& out, std::int64_t value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+void appendReal(std::string& out, double value, int digits)
+{
+    if (!std::isfinite(value))
+        throwAtCodeLocation(InvalidArgumentException(u"a number that is not finite cannot be written"), "Format", __LINE__);
+    digits = digits < 0 ? 0 : (digits > maxDigits ? maxDigits : digits);
+    const double scale = powersOfTen[digits];
+    const double scaled = value * scale;
+    if (std::fabs(scaled) >= 9.0e15) {
+        // Beyond exact integer range: whole digits are all that matter.
+        char text[400];
+        const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 0);
+        out.append(text, result.ptr);
+        return;
+    }
+    // Ties round to even, as printf does.
+    std::int64_t rounded = static_cast<std::int64_t>(std::nearbyint(scaled));
+    if (rounded == 0) {
+        out += '0';
+        return;
+    }
+    if (rounded < 0) {
+        out += '-';
+        rounded = -rounded;
+    }
+    const auto unit = static_cast<std::uint64_t>(scale);
+    const std::uint64_t whole = static_cast<std::uint64_t>(rounded) / unit;
+    std::uint64_t fraction = static_cast<std::uint64_t>(rounded) % unit;
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, whole);
+    out.append(text, result.ptr);
+    if (fraction == 0)
+        return;
+    int width = digits;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --width;
+    }
+    out += '.';
+    char frac[maxDigits];
+    for (int k = width - 1; k >= 0; --k) {
+        frac[k] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.append(frac, static_cast<std::size_t>(width));
+}
+
+void formatInto(std::string& out, std::string_view pattern, const Arg* args, std::size_t count)
+{
+    formatAny(out, pattern, args, count);
+}
+
+void formatInto(std::u16string& out, std::string_view pattern, const Arg* args, std::size_t count)
+{
+    formatAny(out, pattern, args, count);
+}
+
+} // namespace Core::Format

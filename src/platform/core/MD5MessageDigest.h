@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "drawpdf/core/ByteArray.h"
+
+struct evp_md_ctx_st;
+
+namespace Core {
+
+// The published MD5 (RFC 1321), fed in pieces.
+class MD5MessageDigest {
+public:
+    static constexpr std::size_t digestLength = 16;
+
+    MD5MessageDigest();
+    ~MD5MessageDigest();
+    MD5MessageDigest(const MD5MessageDigest&) = delete;
+    MD5MessageDigest& operator=(const MD5MessageDigest&) = delete;
+
+    void update(const std::uint8_t* bytes, std::size_t length);
+    void update(const ByteArray& bytes) { update(bytes.data(), bytes.size()); }
+    // The 16 bytes of the digest of everything fed so far; the digest then starts over empty.
+    ByteArray digest();
+
+    static ByteArray hash(const std::uint8_t* bytes, std::size_t length);
+    static ByteArray hash(const ByteArray& bytes) { return hash(bytes.data(), bytes.size()); }
+
+private:
+    void start();
+
+    evp_md_ctx_st* context_ = nullptr;
+};
+
+} // namespace Core
