@@ -1,0 +1,25 @@
+#pragma once
+
+#include "document/PDFObject.h"
+#include "drawpdf/PDFSettings.h"
+
+namespace Drawing::PDF {
+
+// The /ViewerPreferences dictionary, made from the settings the document was constructed with.
+class PDFViewerPreferences : public PDFObject {
+public:
+    PDFViewerPreferences(PDFTrailer* trailer, const PDFSettings& settings);
+
+    static bool anyFlagSet(const PDFSettings& settings) noexcept;
+    void write(SmartPtr<PDFStream> out) override;
+
+private:
+    bool hideToolbar_;
+    bool hideMenubar_;
+    bool hideWindowUI_;
+    bool fitWindow_;
+    bool centerWindow_;
+    bool displayDocTitle_;
+};
+
+} // namespace Drawing::PDF
