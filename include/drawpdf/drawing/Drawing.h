@@ -1,0 +1,23 @@
+#pragma once
+
+// Everything a host draws with.
+#include "drawpdf/drawing/Brush.h"
+#include "drawpdf/drawing/CIERGBColorSpace.h"
+#include "drawpdf/drawing/Color.h"
+#include "drawpdf/drawing/ColorSpace.h"
+#include "drawpdf/drawing/ColorSubstitute.h"
+#include "drawpdf/drawing/Font.h"
+#include "drawpdf/drawing/Geometry.h"
+#include "drawpdf/drawing/GradientBrush.h"
+#include "drawpdf/drawing/ICCColor.h"
+#include "drawpdf/drawing/ICCColorSpace.h"
+#include "drawpdf/drawing/IOutputContext.h"
+#include "drawpdf/drawing/IndexedColorSpace.h"
+#include "drawpdf/drawing/Matrix.h"
+#include "drawpdf/drawing/Path.h"
+#include "drawpdf/drawing/PathCommand.h"
+#include "drawpdf/drawing/PatternBrush.h"
+#include "drawpdf/drawing/SeparationColorSpace.h"
+#include "drawpdf/drawing/SolidColorBrush.h"
+#include "drawpdf/drawing/SpotColor.h"
+#include "drawpdf/drawing/Stroke.h"

@@ -1,0 +1,7 @@
+#include "drawpdf/drawing/Brush.h"
+
+namespace Drawing {
+
+Brush::~Brush() = default;
+
+} // namespace Drawing

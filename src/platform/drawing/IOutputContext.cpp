@@ -1,0 +1,7 @@
+#include "drawpdf/drawing/IOutputContext.h"
+
+namespace Drawing {
+
+IOutputContext::~IOutputContext() = default;
+
+} // namespace Drawing

@@ -1,0 +1,7 @@
+#include "drawpdf/drawing/IndexedColorSpace.h"
+
+namespace Drawing {
+
+IndexedColorSpace::~IndexedColorSpace() = default;
+
+} // namespace Drawing

@@ -1,0 +1,7 @@
+#include "drawpdf/drawing/SolidColorBrush.h"
+
+namespace Drawing {
+
+SolidColorBrush::~SolidColorBrush() = default;
+
+} // namespace Drawing
