@@ -251,10 +251,17 @@ std::map<std::string, std::string> pdfInfo(const std::string& path, const Passwo
     std::map<std::string, std::string> info;
     if (!runQuery(result, command))
         return info;
+    std::string section;
     for (std::string_view line : splitLines(result.out)) {
         std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
+        // Indented lines belong to the line above (the standard a "PDF subtype" names): "PDF subtype Title".
+        if (line.starts_with(' ')) {
+            info[section + " " + foldSpaces(line.substr(0, colon))] = std::string(trim(line.substr(colon + 1)));
+            continue;
+        }
+        section = foldSpaces(line.substr(0, colon));
         info[foldSpaces(line.substr(0, colon))] = std::string(trim(line.substr(colon + 1)));
     }
     return info;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "drawpdf/core/Log.h"
+#include "drawpdf/core/SmartPtr.h"
 #include "platform/core/Messages.h"
 
 namespace Core {
