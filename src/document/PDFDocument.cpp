@@ -1,6 +1,106 @@
 #include "drawpdf/PDFDocument.h"
 
+#include "document/PDFCatalog.h"
+#include "document/PDFStream.h"
+#include "document/PDFTrailer.h"
+#include "document/PDFViewerPreferences.h"
+#include "drawpdf/core/Exception.h"
+#include "page/PDFPage.h"
+#include "page/PDFPages.h"
+
 namespace Drawing::PDF {
+
+namespace {
+
+// Marks a binary file: a comment of four bytes above 127 (ISO 32000-1, 7.5.2).
+constexpr std::uint8_t binaryComment[] = {0x25, 0xE2, 0xE3, 0xCF, 0xD3, 0x0A};
+
+} // namespace
+
+PDFDocument::PDFDocument(SmartPtr<Core::IO::Stream> output, PDFSettings settings)
+    : settings_(std::move(settings)), creationTime_(Core::DateTime::getCurrentGMTTime())
+{
+    output_ = makeSmart<PDFStream>(output);
+    outputStream_ = std::move(output);
+    trailer_ = makeSmart<PDFTrailer>(settings_, creationTime_, output_);
+    if (PDFViewerPreferences::anyFlagSet(settings_))
+        trailer_->setViewerPreferences(makeSmart<PDFViewerPreferences>(trailer_.get(), settings_));
+}
+
+PDFDocument::PDFDocument(const PDFDocument&) = default;
+PDFDocument& PDFDocument::operator=(const PDFDocument&) = default;
+PDFDocument::~PDFDocument() = default;
+
+void PDFDocument::startDocument()
+{
+    catalog_ = makeSmart<PDFCatalog>(trailer_.get());
+    pages_ = makeSmart<PDFPages>(trailer_.get());
+    if (trailer_->isPDFX() || trailer_->isPDFA())
+        catalog_->ensureOutputIntent();
+    trailer_->setCatalog(catalog_.get());
+    output_->write(trailer_->getHeader());
+    output_->writeBytes(binaryComment, sizeof binaryComment);
+}
+
+void PDFDocument::writePendingPage()
+{
+    if (currentPage_ && !currentPageWritten_) {
+        currentPage_->write(output_);
+        currentPageWritten_ = true;
+    }
+}
+
+void PDFDocument::startPage(const Drawing::SizeF& size)
+{
+    writePendingPage();
+    currentPage_ = makeSmart<PDFPage>(trailer_.get(), *pages_, size);
+    currentPageWritten_ = false;
+    trailer_->resetMarkedContentCounter();
+}
+
+void PDFDocument::endPage()
+{
+    currentPage_->write(output_);
+    currentPageWritten_ = true;
+}
+
+void PDFDocument::endDocument()
+{
+    writePendingPage();
+    pages_->write(output_);
+    catalog_->write(output_);
+    trailer_->writeTrailer();
+}
+
+void PDFDocument::overrideSettings(PDFSettings& settings)
+{
+    trailer_->setSettings(settings);
+    // An output intent that already exists is kept.
+    if (trailer_->isPDFX() || trailer_->isPDFA())
+        catalog_->ensureOutputIntent();
+}
+
+PDFSettings PDFDocument::getSettings() const
+{
+    return trailer_->getSettings();
+}
+
+void PDFDocument::setMergedOutputStream(SmartPtr<Core::IO::Stream> stream)
+{
+    output_->setStream(std::move(stream));
+}
+
+void PDFDocument::setTitle(const Core::String& text) { trailer_->setTitle(text); }
+void PDFDocument::setAuthor(const Core::String& text) { trailer_->setAuthor(text); }
+void PDFDocument::setSubject(const Core::String& text) { trailer_->setSubject(text); }
+void PDFDocument::setKeywords(const Core::String& text) { trailer_->setKeywords(text); }
+void PDFDocument::setCreationDate(const Core::String& text) { trailer_->setCreationDate(text); }
+void PDFDocument::setModifiedDate(const Core::String& text) { trailer_->setModificationDate(text); }
+
+Core::String PDFDocument::getDocumentId() const
+{
+    return trailer_->getFileIdHex();
+}
 
 Core::ByteArray PDFDocument::escape(const Core::ByteArray& bytes)
 {

@@ -1,0 +1,100 @@
+// The drawing half of PDFDocument: every call goes to the current page.
+#include "document/PDFTrailer.h"
+#include "drawpdf/PDFDocument.h"
+#include "drawpdf/core/Exception.h"
+#include "page/PDFPage.h"
+
+namespace Drawing::PDF {
+
+namespace {
+
+[[noreturn]] void notAvailable(const char16_t* what)
+{
+    throwAtCodeLocation(Core::Exception(0, Core::String(what)), "PDFDocument", __LINE__);
+}
+
+} // namespace
+
+void PDFDocument::setStroke(SmartPtr<Drawing::Stroke> stroke) { currentPage_->setStroke(std::move(stroke)); }
+void PDFDocument::setFill(SmartPtr<Drawing::Brush> brush) { currentPage_->setFill(std::move(brush)); }
+void PDFDocument::setClip(const Drawing::PathList& paths) { currentPage_->setClip(paths); }
+void PDFDocument::setFont(SmartPtr<Drawing::Font> font) { currentPage_->setFont(std::move(font)); }
+void PDFDocument::setPageBleedBox(const Drawing::RectF& box) { currentPage_->setBleedBox(box); }
+void PDFDocument::setPageTrimBox(const Drawing::RectF& box) { currentPage_->setTrimBox(box); }
+
+void PDFDocument::setTransform(const Drawing::Matrix& matrix)
+{
+    // The host lays out from the top left with y growing downwards; PDF's origin is the bottom left.
+    const float height = currentPage_->getSize().height;
+    Drawing::Matrix product = matrix;
+    product.multiply(Drawing::Matrix(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, height), Drawing::Matrix::MatrixOrder::Append);
+    currentPage_->setTransform(product);
+}
+
+void PDFDocument::drawLine(float x1, float y1, float x2, float y2) { currentPage_->drawLine(x1, y1, x2, y2); }
+
+void PDFDocument::drawRectangle(float x, float y, float width, float height, float radiusX, float radiusY)
+{
+    currentPage_->drawRectangle(x, y, width, height, radiusX, radiusY);
+}
+
+void PDFDocument::drawEllipse(float centerX, float centerY, float radiusX, float radiusY)
+{
+    currentPage_->drawEllipse(centerX, centerY, radiusX, radiusY);
+}
+
+void PDFDocument::drawPath(SmartPtr<Drawing::Path> path) { currentPage_->drawPath(path); }
+
+void PDFDocument::drawText(const Core::String&, int, float, float, float, bool)
+{
+    notAvailable(u"text is not available in this build");
+}
+
+void PDFDocument::drawImage(SmartPtr<Drawing::Image>, float, float, float, float, int)
+{
+    notAvailable(u"images are not available in this build");
+}
+
+void PDFDocument::draw3DObject(SmartPtr<Drawing::Object3D>, float, float, float, float)
+{
+    notAvailable(u"3D annotations are not available in this build");
+}
+
+void PDFDocument::drawMediaObject(SmartPtr<Drawing::MediaObject>, float, float, float, float)
+{
+    notAvailable(u"rich-media annotations are not available in this build");
+}
+
+SmartPtr<Drawing::IOutputContext> PDFDocument::createDocumentFragment(float, float)
+{
+    notAvailable(u"document fragments are not available in this build");
+}
+
+void PDFDocument::drawDocumentFragment(SmartPtr<Drawing::IOutputContext>)
+{
+    notAvailable(u"document fragments are not available in this build");
+}
+
+SmartPtr<Drawing::IOutputContext> PDFDocument::createPatternOutputContext(float, float)
+{
+    notAvailable(u"tiling patterns are not available in this build");
+}
+
+bool PDFDocument::isFragmentOf(SmartPtr<Drawing::IOutputContext>) const
+{
+    return false;
+}
+
+Core::String PDFDocument::getHashKey() const
+{
+    throwAtCodeLocation(Core::UnreacheableCodeException(u"a document has no hash key"), "PDFDocument", 327);
+}
+
+SmartPtr<Drawing::ResourceManager> PDFDocument::getResourceManager() const
+{
+    notAvailable(u"fonts are not available in this build");
+}
+
+void PDFDocument::setProperty(const Drawing::DrawingProperty&) {}
+
+} // namespace Drawing::PDF

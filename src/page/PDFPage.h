@@ -1,0 +1,128 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/PDFObject.h"
+#include "drawpdf/drawing/Color.h"
+#include "drawpdf/drawing/Geometry.h"
+#include "drawpdf/drawing/Matrix.h"
+#include "page/PDFGraphicsState.h"
+#include "page/PDFPageResources.h"
+#include "platform/core/Format.h"
+
+namespace Drawing::PDF {
+
+class PDFPages;
+
+// One page being drawn: its content stream in memory, its pending graphics state, its resource
+// dictionary and the annotations its dictionary lists. Also the base of the page-like fragments (form
+// XObjects, field appearances and pattern cells).
+//
+// Every drawing call builds its operators in a block apart and appends the block to the content stream
+// only when it is complete, so a call that fails part-way leaves no unbalanced "q" or clip behind.
+class PDFPage : public PDFObject {
+public:
+    // A document page: numbered and registered with the page tree and the trailer's page maps.
+    PDFPage(PDFTrailer* trailer, PDFPages& pages, const Drawing::SizeF& size);
+    // A page-like fragment: registered nowhere and without a number of its own.
+    PDFPage(PDFTrailer* trailer, const Drawing::SizeF& size);
+    ~PDFPage() override;
+
+    // Writes the resource dictionary, the page dictionary and the content stream.
+    void write(SmartPtr<PDFStream> out) override;
+
+    void setBleedBox(const Drawing::RectF& box) noexcept { bleedBox_ = box; }
+    void setTrimBox(const Drawing::RectF& box) noexcept { trimBox_ = box; }
+    Drawing::SizeF getSize() const noexcept { return size_; }
+    SmartPtr<PDFPageResources> getResources() const { return resources_; }
+    SmartPtr<PDFGraphicsState> getGraphicsState() const { return graphicsState_; }
+    Core::ByteArray getContentBytes() const;
+    Drawing::Matrix getTransform() const noexcept { return graphicsState_->getMatrix(); }
+
+    // State forwarders: they change the pending state and write nothing.
+    void setTransform(const Drawing::Matrix& matrix) { graphicsState_->setMatrix(matrix); }
+    void setClip(const Drawing::PathList& paths) { graphicsState_->setClip(paths); }
+    void setStroke(SmartPtr<Drawing::Stroke> stroke) { graphicsState_->setStroke(std::move(stroke)); }
+    void setFill(SmartPtr<Drawing::Brush> fill) { graphicsState_->setFill(std::move(fill)); }
+    void setFont(SmartPtr<Drawing::Font> font) { graphicsState_->setFont(std::move(font)); }
+
+    // Annotations the page dictionary lists, in this order in /Annots.
+    void addLink(SmartPtr<PDFObject> link) { links_.push_back(std::move(link)); }
+    void addAnnotation3D(SmartPtr<PDFObject> annotation) { annotations3D_.push_back(std::move(annotation)); }
+    void addMediaAnnotation(SmartPtr<PDFObject> annotation) { mediaAnnotations_.push_back(std::move(annotation)); }
+    void addSignatureField(SmartPtr<PDFObject> field) { signatureFields_.push_back(std::move(field)); }
+    void addWidget(SmartPtr<PDFObject> widget) { widgets_.push_back(std::move(widget)); }
+
+    // Drawing members: each writes one self-contained block "q" ... "Q" from the pending state.
+    void drawLine(float x1, float y1, float x2, float y2);
+    // The corner radii are accepted and ignored: the rectangle has square corners.
+    void drawRectangle(float x, float y, float width, float height, float radiusX, float radiusY);
+    void drawEllipse(float centerX, float centerY, float radiusX, float radiusY);
+    void drawPath(const SmartPtr<Drawing::Path>& path);
+
+    // Colour operators of a colour, for filling or stroking, into the current block.
+    void writeColor(const SmartPtr<Drawing::Color>& color, bool fill);
+    void writeGray(std::uint8_t level, bool fill);
+
+    // Operator writers shared by the drawing members of pages and fragments; all write into the block.
+    // Pages flip the clip paths from the host's top-left space; fragments write them as they are.
+    virtual void writeClip(const Drawing::PathList& paths);
+    void writeTransform(const Drawing::Matrix& matrix);
+    void writePath(const Drawing::Path* path);
+    void writeStroke(const SmartPtr<Drawing::Stroke>& stroke);
+    void writeFill(const SmartPtr<Drawing::Brush>& brush);
+    void writeStyle(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
+    void writePaintOperator();
+    // Paints the box with a gradient brush inside the path just written.
+    void fillGradient(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box);
+
+protected:
+    // The block under construction; drawing members append to it.
+    std::string& block() noexcept { return block_; }
+    void beginBlock() noexcept { block_.clear(); }
+    // Appends the finished block to the content stream.
+    void commitBlock();
+    template <class... A>
+    void emit(std::string_view pattern, const A&... args)
+    {
+        Core::Format::append(block_, pattern, args...);
+    }
+    void emit(std::string_view text) { block_.append(text); }
+    // "q", the clip paths and the transformation: the opening of every drawing block.
+    void openBlock();
+    // A coordinate in the page's number format.
+    Core::Format::Real coordinate(float value) const noexcept { return {value, coordinateDigits_}; }
+
+    SmartPtr<PDFStream> content() const { return content_; }
+    PDFTrailer& document() const noexcept { return *trailer(); }
+
+private:
+    void construct();
+    void writeClipPath(const Drawing::Path& path);
+    void writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
+    void writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill);
+    void drawShape(const Drawing::Path* path, const Drawing::RectF* rectangle);
+    void writeBox(PDFStream& out, std::string_view key, const Drawing::RectF& box);
+    void writeAnnotationReferences(PDFStream& out);
+
+    Drawing::RectF bleedBox_;
+    Drawing::RectF trimBox_;
+    Drawing::SizeF size_;
+    SmartPtr<PDFStream> content_;
+    SmartPtr<PDFGraphicsState> graphicsState_;
+    SmartPtr<PDFPageResources> resources_;
+    std::vector<SmartPtr<PDFObject>> links_;
+    std::vector<SmartPtr<PDFObject>> annotations3D_;
+    std::vector<SmartPtr<PDFObject>> mediaAnnotations_;
+    std::vector<SmartPtr<PDFObject>> signatureFields_;
+    std::vector<SmartPtr<PDFObject>> widgets_;
+    std::string block_;
+    // The last "cm" text and its matrix: consecutive blocks under one transformation reuse it.
+    Drawing::Matrix cachedMatrix_;
+    std::string cachedMatrixText_;
+    int coordinateDigits_ = Core::Format::defaultRealDigits;
+};
+
+} // namespace Drawing::PDF

@@ -1,0 +1,290 @@
+// The path, stroke and painting members of PDFPage.
+#include <cmath>
+
+#include "document/PDFStream.h"
+#include "document/PDFTrailer.h"
+#include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
+#include "drawpdf/drawing/PathCommand.h"
+#include "drawpdf/drawing/SolidColorBrush.h"
+#include "page/PDFPage.h"
+#include "resources/PDFGraphicsStateResource.h"
+
+namespace Drawing::PDF {
+
+namespace {
+
+constexpr float opaqueTolerance = 0.00001f;
+
+bool isGradient(const Drawing::Brush& brush) noexcept
+{
+    const Drawing::BrushType type = brush.getBrushType();
+    return type == Drawing::BrushType::LinearGradient || type == Drawing::BrushType::RadialGradient;
+}
+
+[[noreturn]] void refuse(const char16_t* what)
+{
+    throwAtCodeLocation(Core::InvalidArgumentException(what), "PDFPage", __LINE__);
+}
+
+float clampOpacity(float opacity) noexcept
+{
+    if (!(opacity >= 0.0f))
+        return 0.0f;
+    return opacity > 1.0f ? 1.0f : opacity;
+}
+
+} // namespace
+
+void PDFPage::openBlock()
+{
+    beginBlock();
+    emit("q\n");
+    writeClip(graphicsState_->getClipPaths());
+    writeTransform(graphicsState_->getMatrix());
+}
+
+void PDFPage::writeClipPath(const Drawing::Path& path)
+{
+    if (path.isEmpty()) {
+        // A clip path without geometry clips everything away.
+        emit("0 0 0 0 re\nW\nn\n");
+        return;
+    }
+    writePath(&path);
+    emit("W\nn\n");
+}
+
+void PDFPage::writeClip(const Drawing::PathList& paths)
+{
+    // The clip comes before the block's "cm", so it is flipped into default page space here.
+    const Drawing::Matrix flip(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, size_.height);
+    for (const SmartPtr<Drawing::Path>& path : paths) {
+        if (!path)
+            continue;
+        const SmartPtr<Drawing::Path> flipped = path->clone();
+        flipped->transform(flip);
+        writeClipPath(*flipped);
+    }
+}
+
+void PDFPage::writeTransform(const Drawing::Matrix& matrix)
+{
+    if (matrix.isIdentity())
+        return;
+    if (cachedMatrixText_.empty() || !(matrix == cachedMatrix_)) {
+        cachedMatrix_ = matrix;
+        cachedMatrixText_.clear();
+        Core::Format::append(cachedMatrixText_, "{0} {1} {2} {3} {4} {5} cm\n", coordinate(matrix.getScaleX()),
+                             matrix.getShearY(), matrix.getShearX(), coordinate(matrix.getScaleY()),
+                             matrix.getTranslateX(), matrix.getTranslateY());
+    }
+    block().append(cachedMatrixText_);
+}
+
+void PDFPage::writePath(const Drawing::Path* path)
+{
+    if (!path)
+        return;
+    bool hasCurrentPoint = false;
+    for (const Drawing::PathCommand& command : path->getCommands()) {
+        switch (command.type) {
+        case Drawing::PathCommandType::MoveTo:
+            emit("{0} {1} m\n", coordinate(command.x), coordinate(command.y));
+            hasCurrentPoint = true;
+            break;
+        case Drawing::PathCommandType::Close:
+            // A close before any point would leave readers without a current point.
+            if (hasCurrentPoint)
+                emit("h\n");
+            break;
+        case Drawing::PathCommandType::LineTo:
+            if (!hasCurrentPoint)
+                emit("{0} {1} m\n", coordinate(command.x), coordinate(command.y));
+            emit("{0} {1} l\n", coordinate(command.x), coordinate(command.y));
+            hasCurrentPoint = true;
+            break;
+        case Drawing::PathCommandType::BezierTo:
+            if (!hasCurrentPoint)
+                emit("{0} {1} m\n", coordinate(command.control1X), coordinate(command.control1Y));
+            emit("{0} {1} {2} {3} {4} {5} c\n", coordinate(command.control1X), coordinate(command.control1Y),
+                 coordinate(command.control2X), coordinate(command.control2Y), coordinate(command.x),
+                 coordinate(command.y));
+            hasCurrentPoint = true;
+            break;
+        default:
+            throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown path command"), "PDFPage", 1402);
+        }
+    }
+}
+
+void PDFPage::writeStroke(const SmartPtr<Drawing::Stroke>& stroke)
+{
+    if (!stroke)
+        return;
+    const std::vector<float>& dashes = stroke->getDashArray();
+    bool dashed = false;
+    for (const float dash : dashes) {
+        if (!(dash >= 0.0f))
+            refuse(u"a dash entry must not be negative");
+        dashed = dashed || dash != 0.0f;
+    }
+    if (dashed) {
+        emit("[");
+        for (const float dash : dashes)
+            emit("{0} ", dash);
+        emit("] {0} d\n", stroke->getDashOffset());
+    }
+    const auto cap = static_cast<int>(stroke->getStartLineCap());
+    if (cap < 0 || cap > 2)
+        throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown line cap"), "PDFPage", 1237);
+    emit("{0} J\n", cap);
+    // The drawing types number bevel 1 and round 2; PDF numbers them the other way round.
+    static constexpr int pdfJoin[] = {0, 2, 1};
+    const auto join = static_cast<int>(stroke->getLineJoin());
+    if (join < 0 || join > 2)
+        throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown line join"), "PDFPage", 1258);
+    emit("{0} j\n", pdfJoin[join]);
+    if (!(stroke->getMiterLimit() >= 1.0f))
+        refuse(u"a miter limit must be at least 1");
+    emit("{0} M\n", stroke->getMiterLimit());
+    if (!(stroke->getThickness() >= 0.0f))
+        refuse(u"a line width must not be negative");
+    emit("{0} w\n", stroke->getThickness());
+    writeBrush(stroke->getBrush(), false);
+}
+
+void PDFPage::writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill)
+{
+    switch (brush->getBrushType()) {
+    case Drawing::BrushType::SolidColor:
+        writeColor(static_cast<const Drawing::SolidColorBrush&>(*brush).getColor(), fill);
+        return;
+    case Drawing::BrushType::LinearGradient:
+    case Drawing::BrushType::RadialGradient:
+        // Gradients paint through a shading of their own; a gradient stroke keeps the colour in effect.
+        return;
+    case Drawing::BrushType::Pattern:
+        throwAtCodeLocation(Core::Exception(0, Core::String(u"tiling patterns are not available in this build")),
+                            "PDFPage", __LINE__);
+    default:
+        throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown brush type"), "PDFPage", fill ? 1330 : 1295);
+    }
+}
+
+void PDFPage::writeFill(const SmartPtr<Drawing::Brush>& brush)
+{
+    if (brush)
+        writeBrush(brush, true);
+}
+
+void PDFPage::writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush)
+{
+    const float strokeAlpha = stroke ? clampOpacity(stroke->getOpacity()) : 1.0f;
+    const float fillAlpha = brush ? clampOpacity(brush->getOpacity()) : 1.0f;
+    if (std::fabs(strokeAlpha - 1.0f) < opaqueTolerance && std::fabs(fillAlpha - 1.0f) < opaqueTolerance)
+        return;
+    PDFTrailer& registry = document();
+    if (registry.isPDFA() || registry.isPDFX()) {
+        Core::Log::warning(Core::String::formatS(24016));
+        return;
+    }
+    const Core::String key = PDFGraphicsStateResource::makeKey(strokeAlpha, fillAlpha);
+    if (!registry.hasGraphicsState(key))
+        registry.addGraphicsState(makeSmart<PDFGraphicsStateResource>(&registry, fillAlpha, strokeAlpha));
+    resources_->addGraphicsState(key);
+    emit("/{0} gs\n", registry.getGraphicsStateName(key));
+}
+
+void PDFPage::writeStyle(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush)
+{
+    writeStroke(stroke);
+    writeFill(brush);
+    writeTransparency(stroke, brush);
+}
+
+void PDFPage::writePaintOperator()
+{
+    const bool stroked = graphicsState_->hasStroke();
+    const bool filled = graphicsState_->hasFill();
+    const Drawing::FillMode mode = filled ? graphicsState_->getFill()->getFillMode() : Drawing::FillMode::NonZeroWinding;
+    if (mode != Drawing::FillMode::NonZeroWinding && mode != Drawing::FillMode::EvenOdd)
+        throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown fill mode"), "PDFPage", 773);
+    const bool evenOdd = mode == Drawing::FillMode::EvenOdd;
+    if (stroked && filled)
+        emit(evenOdd ? "B*\n" : "B\n");
+    else if (stroked)
+        emit("S\n");
+    else if (filled)
+        emit(evenOdd ? "f*\n" : "f\n");
+}
+
+void PDFPage::fillGradient(const SmartPtr<Drawing::Brush>&, const Drawing::RectF&)
+{
+    // Gradient shadings are painted once gradient resources are available; the path still ends here.
+    emit("n\n");
+}
+
+void PDFPage::drawLine(float x1, float y1, float x2, float y2)
+{
+    if (!graphicsState_->hasStroke())
+        return;
+    openBlock();
+    writeStyle(graphicsState_->getStroke(), graphicsState_->getFill());
+    emit("{0} {1} m\n{2} {3} l\n", x1, y1, x2, y2);
+    writePaintOperator();
+    emit("Q\n");
+    commitBlock();
+}
+
+void PDFPage::drawShape(const Drawing::Path* path, const Drawing::RectF* rectangle)
+{
+    const SmartPtr<Drawing::Stroke>& stroke = graphicsState_->getStroke();
+    const SmartPtr<Drawing::Brush>& fill = graphicsState_->getFill();
+    const auto writeGeometry = [&]() {
+        if (rectangle)
+            emit("{0} {1} {2} {3} re\n", rectangle->x, rectangle->y, rectangle->width, rectangle->height);
+        else
+            writePath(path);
+    };
+    openBlock();
+    if (fill && isGradient(*fill)) {
+        writeGeometry();
+        fillGradient(fill, rectangle ? *rectangle : path->getBoundingBox());
+        if (stroke) {
+            writeStroke(stroke);
+            writeGeometry();
+            emit("S\n");
+        }
+    } else {
+        writeStyle(stroke, fill);
+        writeGeometry();
+        writePaintOperator();
+    }
+    emit("Q\n");
+    commitBlock();
+}
+
+void PDFPage::drawRectangle(float x, float y, float width, float height, float, float)
+{
+    if (!graphicsState_->hasStroke() && !graphicsState_->hasFill())
+        return;
+    const Drawing::RectF rectangle(x, y, width, height);
+    drawShape(nullptr, &rectangle);
+}
+
+void PDFPage::drawPath(const SmartPtr<Drawing::Path>& path)
+{
+    if (!path || (!graphicsState_->hasStroke() && !graphicsState_->hasFill()))
+        return;
+    drawShape(path.get(), nullptr);
+}
+
+void PDFPage::drawEllipse(float centerX, float centerY, float radiusX, float radiusY)
+{
+    if (!graphicsState_->hasStroke() && !graphicsState_->hasFill())
+        return;
+    drawPath(Drawing::PathCommand::ellipse(centerX, centerY, radiusX, radiusY));
+}
+
+} // namespace Drawing::PDF

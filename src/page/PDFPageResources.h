@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "document/PDFObject.h"
+
+namespace Drawing::PDF {
+
+// The resource dictionary of one content stream. The resources live in the trailer's registries; this
+// object remembers which keys the stream used, in order of first use, and maps their names to objects.
+class PDFPageResources : public PDFObject {
+public:
+    explicit PDFPageResources(PDFTrailer* trailer);
+    ~PDFPageResources() override;
+
+    void addImage(const Core::String& key) { addOnce(images_, key); }
+    void addGraphicsState(const Core::String& key) { addOnce(graphicsStates_, key); }
+    void addXObject(const Core::String& key) { addOnce(xObjects_, key); }
+    void addSpotColor(const Core::String& key) { addOnce(spotColors_, key); }
+    void addICCProfile(const Core::String& key) { addOnce(iccProfiles_, key); }
+    void addShading(const Core::String& key) { addOnce(shadings_, key); }
+    void addPattern(const Core::String& key) { addOnce(patterns_, key); }
+
+    // Writes the dictionary, then the images this stream uses that no earlier page wrote.
+    void write(SmartPtr<PDFStream> out) override;
+    void writeImages(SmartPtr<PDFStream> out);
+
+private:
+    static void addOnce(std::vector<Core::String>& keys, const Core::String& key);
+
+    std::vector<Core::String> images_;
+    std::vector<Core::String> graphicsStates_;
+    std::vector<Core::String> xObjects_;
+    std::vector<Core::String> spotColors_;
+    std::vector<Core::String> iccProfiles_;
+    std::vector<Core::String> shadings_;
+    std::vector<Core::String> patterns_;
+};
+
+} // namespace Drawing::PDF
