@@ -71,6 +71,8 @@ public:
     virtual void writeClip(const Drawing::PathList& paths);
     void writeTransform(const Drawing::Matrix& matrix);
     void writePath(const Drawing::Path* path);
+    // Writes the path mapped through a matrix, leaving the host's path as it is.
+    void writePath(const Drawing::Path& path, const Drawing::Matrix& matrix);
     void writeStroke(const SmartPtr<Drawing::Stroke>& stroke);
     void writeFill(const SmartPtr<Drawing::Brush>& brush);
     void writeStyle(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
@@ -100,7 +102,9 @@ protected:
 
 private:
     void construct();
-    void writeClipPath(const Drawing::Path& path);
+    void writeClipPath(const Drawing::Path& path, const Drawing::Matrix* matrix);
+    template <class Map>
+    void writeCommands(const Drawing::Path& path, Map map);
     void writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
     void writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill);
     void drawShape(const Drawing::Path* path, const Drawing::RectF* rectangle);

@@ -44,27 +44,28 @@ void PDFPage::openBlock()
     writeTransform(graphicsState_->getMatrix());
 }
 
-void PDFPage::writeClipPath(const Drawing::Path& path)
+void PDFPage::writeClipPath(const Drawing::Path& path, const Drawing::Matrix* matrix)
 {
     if (path.isEmpty()) {
         // A clip path without geometry clips everything away.
         emit("0 0 0 0 re\nW\nn\n");
         return;
     }
-    writePath(&path);
+    if (matrix)
+        writePath(path, *matrix);
+    else
+        writePath(&path);
     emit("W\nn\n");
 }
 
 void PDFPage::writeClip(const Drawing::PathList& paths)
 {
-    // The clip comes before the block's "cm", so it is flipped into default page space here.
+    // The clip comes before the block's "cm", so it is flipped into default page space here. The points
+    // are mapped while they are written: no copy of the host's path is made.
     const Drawing::Matrix flip(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, size_.height);
     for (const SmartPtr<Drawing::Path>& path : paths) {
-        if (!path)
-            continue;
-        const SmartPtr<Drawing::Path> flipped = path->clone();
-        flipped->transform(flip);
-        writeClipPath(*flipped);
+        if (path)
+            writeClipPath(*path, &flip);
     }
 }
 
@@ -82,40 +83,57 @@ void PDFPage::writeTransform(const Drawing::Matrix& matrix)
     block().append(cachedMatrixText_);
 }
 
-void PDFPage::writePath(const Drawing::Path* path)
+template <class Map>
+void PDFPage::writeCommands(const Drawing::Path& path, Map map)
 {
-    if (!path)
-        return;
     bool hasCurrentPoint = false;
-    for (const Drawing::PathCommand& command : path->getCommands()) {
+    for (const Drawing::PathCommand& command : path.getCommands()) {
         switch (command.type) {
-        case Drawing::PathCommandType::MoveTo:
-            emit("{0} {1} m\n", coordinate(command.x), coordinate(command.y));
+        case Drawing::PathCommandType::MoveTo: {
+            const Drawing::PointF p = map(command.x, command.y);
+            emit("{0} {1} m\n", coordinate(p.x), coordinate(p.y));
             hasCurrentPoint = true;
             break;
+        }
         case Drawing::PathCommandType::Close:
             // A close before any point would leave readers without a current point.
             if (hasCurrentPoint)
                 emit("h\n");
             break;
-        case Drawing::PathCommandType::LineTo:
+        case Drawing::PathCommandType::LineTo: {
+            const Drawing::PointF p = map(command.x, command.y);
             if (!hasCurrentPoint)
-                emit("{0} {1} m\n", coordinate(command.x), coordinate(command.y));
-            emit("{0} {1} l\n", coordinate(command.x), coordinate(command.y));
+                emit("{0} {1} m\n", coordinate(p.x), coordinate(p.y));
+            emit("{0} {1} l\n", coordinate(p.x), coordinate(p.y));
             hasCurrentPoint = true;
             break;
-        case Drawing::PathCommandType::BezierTo:
+        }
+        case Drawing::PathCommandType::BezierTo: {
+            const Drawing::PointF c1 = map(command.control1X, command.control1Y);
+            const Drawing::PointF c2 = map(command.control2X, command.control2Y);
+            const Drawing::PointF p = map(command.x, command.y);
             if (!hasCurrentPoint)
-                emit("{0} {1} m\n", coordinate(command.control1X), coordinate(command.control1Y));
-            emit("{0} {1} {2} {3} {4} {5} c\n", coordinate(command.control1X), coordinate(command.control1Y),
-                 coordinate(command.control2X), coordinate(command.control2Y), coordinate(command.x),
-                 coordinate(command.y));
+                emit("{0} {1} m\n", coordinate(c1.x), coordinate(c1.y));
+            emit("{0} {1} {2} {3} {4} {5} c\n", coordinate(c1.x), coordinate(c1.y), coordinate(c2.x), coordinate(c2.y),
+                 coordinate(p.x), coordinate(p.y));
             hasCurrentPoint = true;
             break;
+        }
         default:
             throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown path command"), "PDFPage", 1402);
         }
     }
+}
+
+void PDFPage::writePath(const Drawing::Path* path)
+{
+    if (path)
+        writeCommands(*path, [](float x, float y) { return Drawing::PointF(x, y); });
+}
+
+void PDFPage::writePath(const Drawing::Path& path, const Drawing::Matrix& matrix)
+{
+    writeCommands(path, [&matrix](float x, float y) { return matrix.transformPoint(Drawing::PointF(x, y)); });
 }
 
 void PDFPage::writeStroke(const SmartPtr<Drawing::Stroke>& stroke)
