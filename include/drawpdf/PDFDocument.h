@@ -12,6 +12,7 @@
 namespace Drawing::PDF {
 
 class PDFCatalog;
+class PDFSecurity;
 class PDFPage;
 class PDFPages;
 class PDFStream;
@@ -46,6 +47,10 @@ public:
     void setMergedOutputStream(SmartPtr<Core::IO::Stream> stream);
     void setVisibleSignature() noexcept { visibleSignature_ = true; }
     void setSigRefFromRoot() noexcept { sigRefFromRoot_ = true; }
+
+    // Encrypts the document with the standard security handler (RC4, 40 or 128 bits). Only before
+    // anything past the file header is written, and once; PDF/A and PDF/X documents cannot be encrypted.
+    void setDocumentSecurity(SmartPtr<PDFSecurity> security);
 
     // Information dictionary texts; dates are XML dates ("2024-05-01T12:00:00Z").
     void setTitle(const Core::String& text);

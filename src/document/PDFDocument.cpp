@@ -4,6 +4,7 @@
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "document/PDFViewerPreferences.h"
+#include "drawpdf/PDFSecurity.h"
 #include "drawpdf/core/Exception.h"
 #include "page/PDFPage.h"
 #include "page/PDFPages.h"
@@ -40,6 +41,8 @@ void PDFDocument::startDocument()
     trailer_->setCatalog(catalog_.get());
     output_->write(trailer_->getHeader());
     output_->writeBytes(binaryComment, sizeof binaryComment);
+    if (!settings_.userPassword.empty() || !settings_.ownerPassword.empty())
+        setDocumentSecurity(makeSmart<PDFSecurity>(settings_.userPassword, settings_.ownerPassword, settings_.permissions, true));
 }
 
 void PDFDocument::writePendingPage()

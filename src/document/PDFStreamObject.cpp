@@ -81,8 +81,7 @@ void PDFStreamObject::write(SmartPtr<PDFStream> out)
     endDictionary(*out);
     out->write(std::string_view("stream\r\n"));
     if (trailer()->isEncrypted()) {
-        trailer()->getEncryption()->writeEncryptedBytes(
-            out, compression_ == 1 ? compressed : Core::ByteArray(payload, payloadSize), getObjectNumber());
+        trailer()->getEncryption()->writeEncryptedBytes(out, payload, payloadSize, getObjectNumber());
     } else {
         out->writeBytes(payload, payloadSize);
     }
