@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "drawpdf/PDFOptionalContent.h"
 #include "drawpdf/PDFSettings.h"
 #include "drawpdf/core/ByteArray.h"
 #include "drawpdf/core/DateTime.h"
@@ -8,6 +11,10 @@
 #include "drawpdf/core/Stream.h"
 #include "drawpdf/core/String.h"
 #include "drawpdf/drawing/IOutputContext.h"
+
+namespace Drawing {
+class BookmarkNode;
+}
 
 namespace Drawing::PDF {
 
@@ -60,6 +67,16 @@ public:
     void setCreationDate(const Core::String& text);
     void setModifiedDate(const Core::String& text);
 
+    // Outlines: each call hangs a tree of bookmarks under the document's outline root.
+    void addOutlineTree(SmartPtr<Drawing::BookmarkNode> node);
+    // Optional content: the blocks drawn between the two calls belong to the layer.
+    void beginMarkOptionalContent(const PDFOptionalContent& layer);
+    void endMarkOptionalContent();
+    // XMP: an RDF description of the host's, joined to the document's metadata packet.
+    void setRDFMetaData(const Core::String& rdf);
+    // The XMP packet of a PDF/A document.
+    Core::String getPDFAMetadata() const;
+
     // The file identifier as 32 upper-case hexadecimal digits.
     Core::String getDocumentId() const;
     void setPageBleedBox(const Drawing::RectF& box);
@@ -108,6 +125,9 @@ private:
     bool visibleSignature_ = false;
     bool sigRefFromRoot_ = false;
     Core::DateTime creationTime_;
+    std::vector<Core::String> rdfMetadata_;
+    // Open layers, innermost last.
+    std::vector<PDFOptionalContent> optionalContentStack_;
     int fragmentCounter_ = 0;
 };
 

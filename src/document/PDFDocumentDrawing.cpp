@@ -45,14 +45,19 @@ void PDFDocument::drawEllipse(float centerX, float centerY, float radiusX, float
 
 void PDFDocument::drawPath(SmartPtr<Drawing::Path> path) { currentPage_->drawPath(path); }
 
-void PDFDocument::drawText(const Core::String&, int, float, float, float, bool)
+void PDFDocument::drawText(const Core::String& text, int options, float x, float y, float characterSpacing, bool rightToLeft)
 {
-    notAvailable(u"text is not available in this build");
+    currentPage_->drawText(text, options, x, y, characterSpacing, rightToLeft);
 }
 
-void PDFDocument::drawImage(SmartPtr<Drawing::Image>, float, float, float, float, int)
+void PDFDocument::drawImage(SmartPtr<Drawing::Image> image, float x, float y, float width, float height, int mode)
 {
-    notAvailable(u"images are not available in this build");
+    currentPage_->drawImage(image, x, y, width, height, mode);
+}
+
+void PDFDocument::drawDocumentFragment(SmartPtr<Drawing::IOutputContext> fragment)
+{
+    currentPage_->drawDocumentFragment(fragment);
 }
 
 void PDFDocument::draw3DObject(SmartPtr<Drawing::Object3D>, float, float, float, float)
@@ -65,34 +70,15 @@ void PDFDocument::drawMediaObject(SmartPtr<Drawing::MediaObject>, float, float, 
     notAvailable(u"rich-media annotations are not available in this build");
 }
 
-SmartPtr<Drawing::IOutputContext> PDFDocument::createDocumentFragment(float, float)
-{
-    notAvailable(u"document fragments are not available in this build");
-}
-
-void PDFDocument::drawDocumentFragment(SmartPtr<Drawing::IOutputContext>)
-{
-    notAvailable(u"document fragments are not available in this build");
-}
-
-SmartPtr<Drawing::IOutputContext> PDFDocument::createPatternOutputContext(float, float)
-{
-    notAvailable(u"tiling patterns are not available in this build");
-}
-
 bool PDFDocument::isFragmentOf(SmartPtr<Drawing::IOutputContext>) const
 {
+    // A document is nobody's fragment.
     return false;
 }
 
 Core::String PDFDocument::getHashKey() const
 {
     throwAtCodeLocation(Core::UnreacheableCodeException(u"a document has no hash key"), "PDFDocument", 327);
-}
-
-SmartPtr<Drawing::ResourceManager> PDFDocument::getResourceManager() const
-{
-    notAvailable(u"fonts are not available in this build");
 }
 
 void PDFDocument::setProperty(const Drawing::DrawingProperty&) {}

@@ -96,6 +96,12 @@ void PDFPage::writeColor(const SmartPtr<Drawing::Color>& color, bool fill)
     case Drawing::ColorSpaceType::Gray:
         writeGray(static_cast<const Drawing::GrayScaleColor&>(*color).getG(), fill);
         return;
+    case Drawing::ColorSpaceType::ICCBased:
+        writeICCColor(*color, fill);
+        return;
+    case Drawing::ColorSpaceType::Separation:
+        writeSpotColor(*color, fill);
+        return;
     default:
         throwAtCodeLocation(Core::UnreacheableCodeException(u"a colour of a kind pages cannot write"), "PDFPage", 498);
     }

@@ -6,6 +6,7 @@
 
 #include "document/PDFObject.h"
 #include "drawpdf/drawing/Color.h"
+#include "drawpdf/drawing/IOutputContext.h"
 #include "drawpdf/drawing/Geometry.h"
 #include "drawpdf/drawing/Matrix.h"
 #include "page/PDFGraphicsState.h"
@@ -62,9 +63,24 @@ public:
     void drawEllipse(float centerX, float centerY, float radiusX, float radiusY);
     void drawPath(const SmartPtr<Drawing::Path>& path);
 
+    // Text in the pending font at (x, y).
+    void drawText(const Core::String& text, int options, float x, float y, float characterSpacing, bool rightToLeft);
+
+    // Images at their pixel size under the pending matrix; the variant is part of the image's key.
+    void drawImage(const SmartPtr<Drawing::Image>& image, float x, float y, float width, float height, int variant);
+    // A recorded document fragment, placed as its form XObject.
+    void drawDocumentFragment(const SmartPtr<Drawing::IOutputContext>& fragment);
+    // Marked-content brackets around the blocks drawn between them.
+    void beginMarkedContent(const Core::String& tag, int mcid);
+    void endMarkedContent();
+    void beginOptionalContent(const Core::String& layerName);
+
     // Colour operators of a colour, for filling or stroking, into the current block.
     void writeColor(const SmartPtr<Drawing::Color>& color, bool fill);
     void writeGray(std::uint8_t level, bool fill);
+    void writeICCColor(const Drawing::Color& color, bool fill);
+    void writeSpotColor(const Drawing::Color& color, bool fill);
+    void writePatternBrush(const SmartPtr<Drawing::Brush>& brush, bool fill);
 
     // Operator writers shared by the drawing members of pages and fragments; all write into the block.
     // Pages flip the clip paths from the host's top-left space; fragments write them as they are.

@@ -183,8 +183,8 @@ void PDFPage::writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill)
         // Gradients paint through a shading of their own; a gradient stroke keeps the colour in effect.
         return;
     case Drawing::BrushType::Pattern:
-        throwAtCodeLocation(Core::Exception(0, Core::String(u"tiling patterns are not available in this build")),
-                            "PDFPage", __LINE__);
+        writePatternBrush(brush, fill);
+        return;
     default:
         throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown brush type"), "PDFPage", fill ? 1330 : 1295);
     }
@@ -235,12 +235,6 @@ void PDFPage::writePaintOperator()
         emit("S\n");
     else if (filled)
         emit(evenOdd ? "f*\n" : "f\n");
-}
-
-void PDFPage::fillGradient(const SmartPtr<Drawing::Brush>&, const Drawing::RectF&)
-{
-    // Gradient shadings are painted once gradient resources are available; the path still ends here.
-    emit("n\n");
 }
 
 void PDFPage::drawLine(float x1, float y1, float x2, float y2)
