@@ -121,7 +121,12 @@ void putArg(Out& out, const Arg& arg, const Spec& spec)
     if (negative)
         put(out, '-');
     switch (spec.form) {
-    case 0: putBase(out, magnitude, 10, 0, upperHex); break;
+    case 0: {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
+        put(out, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+        break;
+    }
     case 'D': putBase(out, magnitude, 10, spec.width, upperHex); break;
     case 'X': putBase(out, magnitude, 16, spec.width, upperHex); break;
     case 'x': putBase(out, magnitude, 16, spec.width, lowerHex); break;
@@ -195,6 +200,64 @@ void formatAny(Out& out, std::string_view pattern, const Arg* args, std::size_t 
     }
 }
 
+// Writes rounded / 10^digits as decimal with its fraction (trailing zeros dropped) so that the text ends
+// at end; returns its first character. A constant number of digits lets the compiler turn every division
+// into a multiplication.
+template <int Digits>
+char* writeFixed(char* end, std::uint64_t rounded)
+{
+    constexpr std::uint64_t unit = [] {
+        std::uint64_t u = 1;
+        for (int i = 0; i < Digits; ++i)
+            u *= 10;
+        return u;
+    }();
+    char* p = end;
+    std::uint64_t whole = rounded / unit;
+    std::uint64_t fraction = rounded % unit;
+    if (fraction != 0) {
+        int width = Digits;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --width;
+        }
+        for (int k = 0; k < width; ++k) {
+            *--p = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
+    }
+    if (whole < 0x100000000ULL) {
+        auto small = static_cast<std::uint32_t>(whole);
+        do {
+            *--p = static_cast<char>('0' + small % 10);
+            small /= 10;
+        } while (small != 0);
+        return p;
+    }
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    return p;
+}
+
+char* writeFixed(char* end, std::uint64_t rounded, int digits)
+{
+    switch (digits) {
+    case 0: return writeFixed<0>(end, rounded);
+    case 1: return writeFixed<1>(end, rounded);
+    case 2: return writeFixed<2>(end, rounded);
+    case 3: return writeFixed<3>(end, rounded);
+    case 4: return writeFixed<4>(end, rounded);
+    case 5: return writeFixed<5>(end, rounded);
+    case 6: return writeFixed<6>(end, rounded);
+    case 7: return writeFixed<7>(end, rounded);
+    case 8: return writeFixed<8>(end, rounded);
+    default: return writeFixed<9>(end, rounded);
+    }
+}
+
 } // namespace
 
 void appendInteger(std::string& out, std::int64_t value)
@@ -218,36 +281,20 @@ void appendReal(std::string& out, double value, int digits)
         out.append(text, result.ptr);
         return;
     }
-    // Ties round to even, as printf does.
-    std::int64_t rounded = static_cast<std::int64_t>(std::nearbyint(scaled));
+    // Halves round away from zero. A float's exact value times a power of ten up to 1e3 is exact in a
+    // double, so three-digit rounding is exact for every float the library writes.
+    const bool negative = scaled < 0.0;
+    const auto rounded = static_cast<std::uint64_t>((negative ? -scaled : scaled) + 0.5);
     if (rounded == 0) {
         out += '0';
         return;
     }
-    if (rounded < 0) {
-        out += '-';
-        rounded = -rounded;
-    }
-    const auto unit = static_cast<std::uint64_t>(scale);
-    const std::uint64_t whole = static_cast<std::uint64_t>(rounded) / unit;
-    std::uint64_t fraction = static_cast<std::uint64_t>(rounded) % unit;
-    char text[24];
-    const auto result = std::to_chars(text, text + sizeof text, whole);
-    out.append(text, result.ptr);
-    if (fraction == 0)
-        return;
-    int width = digits;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --width;
-    }
-    out += '.';
-    char frac[maxDigits];
-    for (int k = width - 1; k >= 0; --k) {
-        frac[k] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    out.append(frac, static_cast<std::size_t>(width));
+    char text[48];
+    char* end = text + sizeof text;
+    char* p = digits == defaultRealDigits ? writeFixed<defaultRealDigits>(end, rounded) : writeFixed(end, rounded, digits);
+    if (negative)
+        *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 void formatInto(std::string& out, std::string_view pattern, const Arg* args, std::size_t count)

@@ -39,7 +39,7 @@ TEST(Format, PlaceholderForms)
         {"{0:O03}", static_cast<unsigned char>(65), "101"},
         {"{0:O03}", static_cast<unsigned char>(0), "000"},
         {"\\{0:O03}", static_cast<unsigned char>(0xFE), "\\376"},
-        {"{0.#}", 0.25f, "0.2"},
+        {"{0.#}", 0.25f, "0.3"},
         {"{0.#}", 1.0f, "1"},
         {"/{0} ", "Title", "/Title "},
         {"/{0} ", u"Author", "/Author "},
