@@ -1,6 +1,7 @@
 #pragma once
 
 // Everything a host draws with.
+#include "drawpdf/drawing/Bitmap.h"
 #include "drawpdf/drawing/Brush.h"
 #include "drawpdf/drawing/CIERGBColorSpace.h"
 #include "drawpdf/drawing/Color.h"
@@ -12,6 +13,7 @@
 #include "drawpdf/drawing/ICCColor.h"
 #include "drawpdf/drawing/ICCColorSpace.h"
 #include "drawpdf/drawing/IOutputContext.h"
+#include "drawpdf/drawing/Image.h"
 #include "drawpdf/drawing/IndexedColorSpace.h"
 #include "drawpdf/drawing/Matrix.h"
 #include "drawpdf/drawing/Path.h"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "drawpdf/core/ByteArray.h"
+#include "drawpdf/core/SmartPtr.h"
+#include "drawpdf/drawing/ICCColorSpace.h"
+
+namespace Drawing::Codec {
+
+// Checks ICC profiles with Little CMS before an image carries one, so that a document never embeds a
+// profile a reader cannot use.
+class IccProfile {
+public:
+    struct Info {
+        ColorSpaceSignature signature = ColorSpaceSignature::RGB;
+        int channelCount = 0;
+    };
+
+    // Parses the profile and builds a transform from it to sRGB, which reads every tag a reader needs.
+    // Throws Core::InvalidArgumentException when Little CMS cannot read it, when it is a device link,
+    // abstract or named-colour profile, or when its data colour space has other than 1, 3 or 4 channels.
+    static Info inspect(const Core::ByteArray& profile);
+
+    // The colour space of image samples decoded as gray (1), RGB (3) or CMYK (4) components: the
+    // profile must be valid (inspect) and of that data colour space. Throws as inspect does.
+    static SmartPtr<ICCColorSpace> forDecodedPixels(Core::ByteArray profile, int componentCount);
+
+    // inspect for a colour space the host built, whose profile was checked only by its header.
+    static void validate(const ICCColorSpace& space);
+};
+
+} // namespace Drawing::Codec

@@ -1,0 +1,172 @@
+#include "platform/codec/JpegDecoder.h"
+
+#include <cstdio>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "drawpdf/core/Exception.h"
+
+namespace Drawing::Codec {
+
+namespace {
+
+    struct ErrorManager {
+        jpeg_error_mgr base;
+        std::jmp_buf jump;
+        char message[JMSG_LENGTH_MAX];
+    };
+
+    void onError(j_common_ptr info)
+    {
+        auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+        errors->base.format_message(info, errors->message);
+        std::longjmp(errors->jump, 1);
+    }
+
+    // libjpeg reports recoverable damage (a file that ends early) as warnings and goes on; so do we.
+    void onMessage(j_common_ptr, int)
+    {
+    }
+    void onOutput(j_common_ptr)
+    {
+    }
+
+    // The decoder state, kept in the caller's frame: libjpeg reports errors by longjmp, which must not
+    // cross a frame holding objects with destructors.
+    struct JpegReader {
+        jpeg_decompress_struct info;
+        ErrorManager errors;
+        bool created = false;
+        JOCTET* profile = nullptr;
+        unsigned int profileLength = 0;
+
+        JpegReader()
+        {
+            std::memset(&info, 0, sizeof info);
+            info.err = jpeg_std_error(&errors.base);
+            errors.base.error_exit = onError;
+            errors.base.emit_message = onMessage;
+            errors.base.output_message = onOutput;
+            errors.message[0] = '\0';
+        }
+        ~JpegReader()
+        {
+            std::free(profile);
+            if (created)
+                jpeg_destroy_decompress(&info);
+        }
+    };
+
+    // Creates the decompressor over the bytes and reads the header; false on a libjpeg error.
+    bool start(JpegReader& r, const Core::ByteArray& bytes, bool withProfile)
+    {
+        if (setjmp(r.errors.jump))
+            return false;
+        jpeg_create_decompress(&r.info);
+        r.created = true;
+        jpeg_mem_src(&r.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        if (withProfile)
+            jpeg_save_markers(&r.info, JPEG_APP0 + 2, 0xFFFF);
+        jpeg_read_header(&r.info, TRUE);
+        if (withProfile && !jpeg_read_icc_profile(&r.info, &r.profile, &r.profileLength))
+            r.profileLength = 0;
+        return true;
+    }
+
+    enum class ScanResult { Done, Failed, Mismatch };
+
+    ScanResult readScanlines(JpegReader& r, const JpegHeader& header, std::uint8_t* out)
+    {
+        if (setjmp(r.errors.jump))
+            return ScanResult::Failed;
+        jpeg_start_decompress(&r.info);
+        if (r.info.output_width != static_cast<JDIMENSION>(header.width) ||
+            r.info.output_height != static_cast<JDIMENSION>(header.height) ||
+            r.info.output_components != header.componentCount)
+            return ScanResult::Mismatch;
+        const std::size_t rowSize =
+            static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.componentCount);
+        while (r.info.output_scanline < r.info.output_height) {
+            JSAMPROW row = out + static_cast<std::size_t>(r.info.output_scanline) * rowSize;
+            jpeg_read_scanlines(&r.info, &row, 1);
+        }
+        jpeg_finish_decompress(&r.info);
+        return ScanResult::Done;
+    }
+
+    [[noreturn]] void refuse(const char* reason, int line)
+    {
+        Core::String detail(u"the JPEG image cannot be read: ");
+        detail.append(Core::String::fromUtf8(reason));
+        throwAtCodeLocation(Core::InvalidArgumentException(std::move(detail)), "JpegDecoder", line);
+    }
+
+} // namespace
+
+bool JpegDecoder::isJpeg(const Core::ByteArray& bytes) noexcept
+{
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+JpegHeader JpegDecoder::readHeader(const Core::ByteArray& bytes, std::uint32_t maxDimension)
+{
+    JpegReader r;
+    if (!start(r, bytes, true))
+        refuse(r.errors.message, __LINE__);
+
+    JpegHeader header;
+    switch (r.info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        header.componentCount = 1;
+        break;
+    case JCS_YCbCr:
+    case JCS_RGB:
+        header.componentCount = 3;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        header.componentCount = 4;
+        break;
+    default:
+        refuse("its colour space is neither gray, YCbCr, RGB, CMYK nor YCCK", __LINE__);
+    }
+    if (r.info.data_precision != 8)
+        refuse("only 8-bit samples are supported", __LINE__);
+    if (r.info.image_width == 0 || r.info.image_height == 0 || r.info.image_width > maxDimension ||
+        r.info.image_height > maxDimension)
+        refuse("its size is outside the supported range", __LINE__);
+
+    header.width = static_cast<int>(r.info.image_width);
+    header.height = static_cast<int>(r.info.image_height);
+    header.inverted = header.componentCount == 4 && r.info.saw_Adobe_marker;
+    if (r.profileLength > 0)
+        header.iccProfile.append(r.profile, r.profileLength);
+    return header;
+}
+
+Core::ByteArray JpegDecoder::decode(const Core::ByteArray& bytes, const JpegHeader& header)
+{
+    JpegReader r;
+    if (!start(r, bytes, false))
+        refuse(r.errors.message, __LINE__);
+    r.info.out_color_space = header.componentCount == 1 ? JCS_GRAYSCALE
+        : header.componentCount == 3                    ? JCS_RGB
+                                                        : JCS_CMYK;
+
+    Core::ByteArray pixels(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.componentCount) *
+        static_cast<std::size_t>(header.height));
+    switch (readScanlines(r, header, pixels.data())) {
+    case ScanResult::Done:
+        break;
+    case ScanResult::Failed:
+        refuse(r.errors.message, __LINE__);
+    case ScanResult::Mismatch:
+        refuse("the picture's layout differs from its header", __LINE__);
+    }
+    return pixels;
+}
+
+} // namespace Drawing::Codec

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "drawpdf/core/ByteArray.h"
+
+namespace drawpdf::test {
+
+// A PNG written by libpng: rows as libpng takes them (packed samples, 16-bit big-endian).
+struct PngFile {
+    PngFile(int widthValue, int heightValue, int depth, int type, std::vector<std::uint8_t> rowBytes = {})
+        : width(widthValue)
+        , height(heightValue)
+        , bitDepth(depth)
+        , colorType(type)
+        , rows(std::move(rowBytes))
+    {
+    }
+    PngFile& interlace()
+    {
+        interlaced = true;
+        return *this;
+    }
+    PngFile& withPalette(std::vector<std::uint8_t> rgb, std::vector<std::uint8_t> alpha = {})
+    {
+        palette = std::move(rgb);
+        paletteAlpha = std::move(alpha);
+        return *this;
+    }
+    PngFile& withTransparentGray(int level)
+    {
+        transparentGray = level;
+        return *this;
+    }
+    PngFile& withProfile(Core::ByteArray profile)
+    {
+        iccProfile = std::move(profile);
+        return *this;
+    }
+
+    int width;
+    int height;
+    int bitDepth;
+    int colorType; // PNG_COLOR_TYPE_*
+    std::vector<std::uint8_t> rows;
+    bool interlaced = false;
+    std::vector<std::uint8_t> palette; // RGB triplets
+    std::vector<std::uint8_t> paletteAlpha;
+    int transparentGray = -1;
+    Core::ByteArray iccProfile;
+};
+Core::ByteArray writePng(const PngFile& png);
+
+// A JPEG written by libjpeg from interleaved 8-bit samples of 1, 3 or 4 components. With the Adobe
+// marker a CMYK file gets the APP14 marker under which readers take its samples as inverted.
+struct JpegFile {
+    JpegFile(int widthValue, int heightValue, int componentCount, std::vector<std::uint8_t> samples = {})
+        : width(widthValue)
+        , height(heightValue)
+        , components(componentCount)
+        , pixels(std::move(samples))
+    {
+    }
+    JpegFile& withAdobeMarker(bool on = true)
+    {
+        adobeMarker = on;
+        return *this;
+    }
+    JpegFile& withProfile(Core::ByteArray profile)
+    {
+        iccProfile = std::move(profile);
+        return *this;
+    }
+
+    int width;
+    int height;
+    int components;
+    std::vector<std::uint8_t> pixels;
+    bool adobeMarker = false;
+    int quality = 100;
+    Core::ByteArray iccProfile;
+};
+Core::ByteArray writeJpeg(const JpegFile& jpeg);
+
+void writeFile(const std::filesystem::path& path, const Core::ByteArray& bytes);
+
+} // namespace drawpdf::test
