@@ -1,0 +1,226 @@
+#include "platform/fonts/SfntFile.h"
+
+#include <algorithm>
+
+namespace Drawing {
+
+namespace {
+
+constexpr std::size_t directoryHeaderSize = 12;
+constexpr std::size_t tableRecordSize = 16;
+
+void putU16(std::vector<std::uint8_t>& out, std::size_t offset, std::uint16_t value)
+{
+    out[offset] = static_cast<std::uint8_t>(value >> 8);
+    out[offset + 1] = static_cast<std::uint8_t>(value);
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value)
+{
+    out[offset] = static_cast<std::uint8_t>(value >> 24);
+    out[offset + 1] = static_cast<std::uint8_t>(value >> 16);
+    out[offset + 2] = static_cast<std::uint8_t>(value >> 8);
+    out[offset + 3] = static_cast<std::uint8_t>(value);
+}
+
+// The table checksum of the OpenType 'head' chapter: the sum of the big-endian 32-bit words, the last
+// one padded with zeros.
+std::uint32_t tableChecksum(Bytes table)
+{
+    std::uint32_t sum = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= table.size(); i += 4)
+        sum += (static_cast<std::uint32_t>(table[i]) << 24) | (static_cast<std::uint32_t>(table[i + 1]) << 16)
+            | (static_cast<std::uint32_t>(table[i + 2]) << 8) | table[i + 3];
+    std::uint32_t last = 0;
+    for (std::size_t shift = 24; i < table.size(); ++i, shift -= 8)
+        last |= static_cast<std::uint32_t>(table[i]) << shift;
+    return sum + last;
+}
+
+// Offset of a face's table directory: 0 for a plain font, read from the collection header otherwise.
+bool directoryOffset(Bytes data, int faceIndex, std::size_t& offset)
+{
+    const BigEndianReader reader(data);
+    if (!SfntFile::isCollection(data)) {
+        offset = 0;
+        return faceIndex == 0 && SfntFile::isSfnt(data);
+    }
+    const std::uint32_t count = reader.u32(8);
+    if (faceIndex < 0 || static_cast<std::uint32_t>(faceIndex) >= count)
+        return false;
+    offset = reader.u32(12 + 4 * static_cast<std::size_t>(faceIndex));
+    return !reader.failed();
+}
+
+} // namespace
+
+std::uint8_t BigEndianReader::u8(std::size_t offset) const noexcept
+{
+    if (!has(offset, 1)) {
+        failed_ = true;
+        return 0;
+    }
+    return data_[offset];
+}
+
+std::uint16_t BigEndianReader::u16(std::size_t offset) const noexcept
+{
+    if (!has(offset, 2)) {
+        failed_ = true;
+        return 0;
+    }
+    return static_cast<std::uint16_t>((data_[offset] << 8) | data_[offset + 1]);
+}
+
+std::uint32_t BigEndianReader::u32(std::size_t offset) const noexcept
+{
+    if (!has(offset, 4)) {
+        failed_ = true;
+        return 0;
+    }
+    return (static_cast<std::uint32_t>(data_[offset]) << 24) | (static_cast<std::uint32_t>(data_[offset + 1]) << 16)
+        | (static_cast<std::uint32_t>(data_[offset + 2]) << 8) | data_[offset + 3];
+}
+
+Bytes BigEndianReader::slice(std::size_t offset, std::size_t count) const noexcept
+{
+    if (!has(offset, count)) {
+        failed_ = true;
+        return {};
+    }
+    return data_.subspan(offset, count);
+}
+
+SfntFile::SfntFile(Bytes data, int faceIndex) : data_(data)
+{
+    std::size_t start = 0;
+    if (!directoryOffset(data, faceIndex, start))
+        return;
+    const BigEndianReader reader(data);
+    version_ = reader.u32(start);
+    const std::uint16_t count = reader.u16(start + 4);
+    if (reader.failed() || !(version_ == trueTypeVersion || version_ == cffVersion || version_ == appleVersion))
+        return;
+    tables_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t record = start + directoryHeaderSize + tableRecordSize * i;
+        if (!reader.has(record, tableRecordSize))
+            break;
+        Table table{reader.u32(record), reader.u32(record + 4), reader.u32(record + 8), reader.u32(record + 12)};
+        if (reader.has(table.offset, table.length))
+            tables_.push_back(table);
+    }
+    valid_ = true;
+}
+
+bool SfntFile::isSfnt(Bytes data) noexcept
+{
+    const BigEndianReader reader(data);
+    const std::uint32_t version = reader.u32(0);
+    return !reader.failed() && (version == trueTypeVersion || version == cffVersion || version == appleVersion);
+}
+
+bool SfntFile::isCollection(Bytes data) noexcept
+{
+    const BigEndianReader reader(data);
+    return reader.u32(0) == collectionTag && !reader.failed();
+}
+
+int SfntFile::getFaceCount(Bytes data) noexcept
+{
+    if (isCollection(data)) {
+        const BigEndianReader reader(data);
+        const std::uint32_t count = reader.u32(8);
+        // Each face needs its 4-byte offset in the header.
+        if (reader.failed() || !reader.has(12, static_cast<std::size_t>(count) * 4))
+            return 0;
+        return static_cast<int>(std::min<std::uint32_t>(count, 0x7FFFFFFF));
+    }
+    return isSfnt(data) ? 1 : 0;
+}
+
+Core::ByteArray SfntFile::extractFace(Bytes data, int faceIndex)
+{
+    if (!isCollection(data)) {
+        if (faceIndex != 0 || !isSfnt(data))
+            return {};
+        return Core::ByteArray(data.data(), data.size());
+    }
+    const SfntFile face(data, faceIndex);
+    if (!face.isValid())
+        return {};
+    std::vector<std::pair<std::uint32_t, Core::ByteArray>> tables;
+    tables.reserve(face.tables_.size());
+    for (const Table& table : face.tables_) {
+        const Bytes bytes = data.subspan(table.offset, table.length);
+        tables.emplace_back(table.tag, Core::ByteArray(bytes.data(), bytes.size()));
+    }
+    return build(face.version_, tables);
+}
+
+Core::ByteArray SfntFile::build(
+    std::uint32_t version, const std::vector<std::pair<std::uint32_t, Core::ByteArray>>& tables)
+{
+    std::vector<const std::pair<std::uint32_t, Core::ByteArray>*> sorted;
+    for (const auto& table : tables)
+        sorted.push_back(&table);
+    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+
+    const auto count = static_cast<std::uint16_t>(sorted.size());
+    std::uint16_t entrySelector = 0;
+    while ((2u << entrySelector) <= count)
+        ++entrySelector;
+    const auto searchRange = static_cast<std::uint16_t>(count == 0 ? 0 : (1u << entrySelector) * 16);
+
+    std::size_t size = directoryHeaderSize + tableRecordSize * count;
+    for (const auto* table : sorted)
+        size += (table->second.size() + 3) & ~std::size_t(3);
+    std::vector<std::uint8_t> out(size, 0);
+    putU32(out, 0, version);
+    putU16(out, 4, count);
+    putU16(out, 6, searchRange);
+    putU16(out, 8, entrySelector);
+    putU16(out, 10, static_cast<std::uint16_t>(count * 16 - searchRange));
+
+    constexpr std::uint32_t headTag = makeTag('h', 'e', 'a', 'd');
+    constexpr std::size_t adjustmentOffset = 8;
+    std::size_t headOffset = 0;
+    std::size_t offset = directoryHeaderSize + tableRecordSize * count;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const Core::ByteArray& bytes = sorted[i]->second;
+        const std::size_t record = directoryHeaderSize + tableRecordSize * i;
+        std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
+        // The head table's checksum is taken with its whole-font adjustment set to 0.
+        if (sorted[i]->first == headTag && bytes.size() >= adjustmentOffset + 4) {
+            headOffset = offset;
+            putU32(out, offset + adjustmentOffset, 0);
+        }
+        putU32(out, record, sorted[i]->first);
+        putU32(out, record + 4, tableChecksum(Bytes(out.data() + offset, bytes.size())));
+        putU32(out, record + 8, static_cast<std::uint32_t>(offset));
+        putU32(out, record + 12, static_cast<std::uint32_t>(bytes.size()));
+        offset += (bytes.size() + 3) & ~std::size_t(3);
+    }
+    if (headOffset != 0)
+        putU32(out, headOffset + adjustmentOffset, 0xB1B0AFBAu - tableChecksum(Bytes(out.data(), out.size())));
+    return Core::ByteArray(std::move(out));
+}
+
+const SfntFile::Table* SfntFile::findRecord(std::uint32_t tag) const noexcept
+{
+    for (const Table& table : tables_)
+        if (table.tag == tag)
+            return &table;
+    return nullptr;
+}
+
+Bytes SfntFile::getTable(std::uint32_t tag) const noexcept
+{
+    const Table* table = findRecord(tag);
+    if (!table)
+        return {};
+    return data_.subspan(table->offset, table->length);
+}
+
+} // namespace Drawing
