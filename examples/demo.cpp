@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "DemoPages.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/drawing/Drawing.h"
 
@@ -132,6 +133,7 @@ int main(int argc, char** argv)
         doc.startPage(a4);
         drawTransforms(doc);
         doc.endPage();
+        drawFragmentsPage(doc);
         doc.endDocument();
         file->close();
     } catch (const std::exception& error) {

@@ -110,6 +110,9 @@ public:
     static Core::ByteArray escape(const Core::ByteArray& bytes);
 
 private:
+    // Render contexts tell their own document from others by its registry.
+    friend class PDFRenderContextBase;
+
     // Writes the current page when it was started but never ended, so the page tree names no object that
     // does not exist.
     void writePendingPage();
