@@ -4,3 +4,5 @@
 
 // The pages of the tour, one source file each; every function starts and ends its own page(s).
 void drawFragmentsPage(Drawing::PDF::PDFDocument& doc);
+// pageIndex is the index of its page in the document: its outline points at the pages up to it.
+void drawOutlinesPage(Drawing::PDF::PDFDocument& doc, int pageIndex);

@@ -134,6 +134,7 @@ int main(int argc, char** argv)
         drawTransforms(doc);
         doc.endPage();
         drawFragmentsPage(doc);
+        drawOutlinesPage(doc, 3);
         doc.endDocument();
         file->close();
     } catch (const std::exception& error) {

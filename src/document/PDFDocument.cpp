@@ -16,6 +16,15 @@ namespace {
 // Marks a binary file: a comment of four bytes above 127 (ISO 32000-1, 7.5.2).
 constexpr std::uint8_t binaryComment[] = {0x25, 0xE2, 0xE3, 0xCF, 0xD3, 0x0A};
 
+// A marked-content sequence ends in the content stream it began in (ISO 32000-1, 14.6): the layers the
+// host left open are closed with the page.
+void closeOpenLayers(PDFPage& page, std::vector<PDFOptionalContent>& open)
+{
+    for (std::size_t i = 0; i < open.size(); ++i)
+        page.endMarkedContent();
+    open.clear();
+}
+
 } // namespace
 
 PDFDocument::PDFDocument(SmartPtr<Core::IO::Stream> output, PDFSettings settings)
@@ -48,6 +57,7 @@ void PDFDocument::startDocument()
 void PDFDocument::writePendingPage()
 {
     if (currentPage_ && !currentPageWritten_) {
+        closeOpenLayers(*currentPage_, optionalContentStack_);
         currentPage_->write(output_);
         currentPageWritten_ = true;
     }
@@ -63,6 +73,7 @@ void PDFDocument::startPage(const Drawing::SizeF& size)
 
 void PDFDocument::endPage()
 {
+    closeOpenLayers(*currentPage_, optionalContentStack_);
     currentPage_->write(output_);
     currentPageWritten_ = true;
 }
@@ -70,6 +81,10 @@ void PDFDocument::endPage()
 void PDFDocument::endDocument()
 {
     writePendingPage();
+    if (trailer_->isPDFA())
+        catalog_->addXmpPart(getPDFAMetadata());
+    for (const Core::String& rdf : rdfMetadata_)
+        catalog_->addXmpPart(rdf);
     pages_->write(output_);
     catalog_->write(output_);
     trailer_->writeTrailer();

@@ -1,22 +1,40 @@
 // Outlines and optional content of a document.
+#include "document/PDFCatalog.h"
+#include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
-#include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
+#include "drawpdf/drawing/BookmarkNode.h"
+#include "page/PDFPage.h"
 
 namespace Drawing::PDF {
 
-void PDFDocument::addOutlineTree(SmartPtr<Drawing::BookmarkNode>)
+void PDFDocument::addOutlineTree(SmartPtr<Drawing::BookmarkNode> node)
 {
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"outlines are not available in this build")), "PDFDocument", __LINE__);
+    catalog_->addOutline(std::move(node));
 }
 
-void PDFDocument::beginMarkOptionalContent(const PDFOptionalContent&)
+void PDFDocument::beginMarkOptionalContent(const PDFOptionalContent& layer)
 {
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"optional content is not available in this build")), "PDFDocument", __LINE__);
+    // PDF/A-1 and PDF/X-1a know no optional content: the drawing stays, the layer is left out.
+    if (trailer_->isPDFA() || trailer_->isPDFX()) {
+        Core::Log::warning(Core::String::formatS(24020));
+        return;
+    }
+    // The page is asked for first, so a call without a page changes nothing.
+    PDFPage& page = *currentPage_;
+    catalog_->addOptionalContent(layer);
+    page.beginOptionalContent(layer.name);
+    // Only a mark that reached the page is open on it.
+    optionalContentStack_.push_back(layer);
 }
 
 void PDFDocument::endMarkOptionalContent()
 {
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"optional content is not available in this build")), "PDFDocument", __LINE__);
+    // An end without a begin on this page would close someone else's marked content.
+    if (optionalContentStack_.empty())
+        return;
+    currentPage_->endMarkedContent();
+    optionalContentStack_.pop_back();
 }
 
 } // namespace Drawing::PDF

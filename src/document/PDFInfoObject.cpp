@@ -13,6 +13,23 @@ Core::String formatPdfDate(const Core::DateTime& time)
                          static_cast<unsigned short>(time.getSecond()));
 }
 
+namespace {
+
+// The date with its zone, "Z" or "+HH'mm'" (ISO 32000-1, 7.9.4): PDF/A-1 asks the information
+// dictionary and the XMP for the same instant (ISO 19005-1, 6.7.3), which a date without zone is not.
+Core::String formatPdfDateWithZone(const Core::DateTime& time)
+{
+    Core::String text = formatPdfDate(time);
+    const int offset = time.getOffsetMinutes();
+    if (offset == 0)
+        return text.append(u'Z');
+    const int magnitude = offset < 0 ? -offset : offset;
+    return text.append(formatPattern(offset < 0 ? "-{0:D02}'{1:D02}'" : "+{0:D02}'{1:D02}'",
+                                     static_cast<unsigned short>(magnitude / 60), static_cast<unsigned short>(magnitude % 60)));
+}
+
+} // namespace
+
 PDFInfoObject::PDFInfoObject(PDFTrailer* trailer, Core::String title, Core::String author, Core::String subject,
                              Core::String keywords, Core::String producer)
     : PDFObject(trailer), title_(std::move(title)), author_(std::move(author)), subject_(std::move(subject)),
@@ -25,14 +42,15 @@ Core::String PDFInfoObject::dateOrCreation(const Core::String& text, const Core:
 {
     Core::DateTime parsed;
     if (Core::DateTime::tryParseXmlDate(text, parsed))
-        return formatPdfDate(parsed);
+        return trailer()->isPDFA() ? formatPdfDateWithZone(parsed) : formatPdfDate(parsed);
     return creation;
 }
 
 void PDFInfoObject::write(SmartPtr<PDFStream> out)
 {
     PDFTrailer& document = *trailer();
-    const Core::String creation = formatPdfDate(document.getCreationTime());
+    const Core::String creation = document.isPDFA() ? formatPdfDateWithZone(document.getCreationTime())
+                                                    : formatPdfDate(document.getCreationTime());
     writeObjectHeader(*out);
     beginDictionary(*out);
     if (document.isEncrypted()) {
@@ -48,6 +66,9 @@ void PDFInfoObject::write(SmartPtr<PDFStream> out)
         writeStringEntry(out, "GTS_PDFXConformance", u"PDF/X-1a:2003", UTF16BE);
         writeStringEntry(out, "GTS_PDFXVersion", u"PDF/X-1a:2003", UTF16BE);
     }
+    // The XMP's pdfaid is what PDF/A readers check; this key is what poppler and Acrobat's summary read.
+    if (document.isPDFA())
+        writeStringEntry(out, "GTS_PDFA1Version", document.isPDFAConformanceA() ? u"PDF/A-1a:2005" : u"PDF/A-1b:2005", CodePage);
     if (!title_.empty())
         writeStringEntry(out, "Title", title_, UTF16BE);
     else if (pdfx)

@@ -1,5 +1,6 @@
 #include "document/PDFTrailer.h"
 
+#include "document/PDFCatalog.h"
 #include "document/PDFInfoObject.h"
 #include "document/PDFStream.h"
 #include "document/PDFViewerPreferences.h"
@@ -94,6 +95,20 @@ bool PDFTrailer::isJpegImageCompression() const
     return mode == Core::String(u"JPEG") || mode == Core::String(u"PRESERVE");
 }
 
+Core::String PDFTrailer::getOptionalContentName(const Core::String& layerName) const
+{
+    if (!catalog_)
+        Core::throwNullPointer();
+    return catalog_->getOptionalContentName(layerName);
+}
+
+int PDFTrailer::getOptionalContentObjectNumber(const Core::String& layerName) const
+{
+    if (!catalog_)
+        Core::throwNullPointer();
+    return catalog_->getOptionalContentObjectNumber(layerName);
+}
+
 void PDFTrailer::setEncryption(SmartPtr<PdfEncryption> encryption)
 {
     encryption_ = std::move(encryption);
@@ -137,6 +152,9 @@ void PDFTrailer::writeResources()
         object->write(out);
     for (const SmartPtr<PDFObject>& script : scripts_)
         script->write(out);
+    // An image first drawn in a fragment that was never placed, or in a pattern cell, has its number
+    // but no page to write it; images already written write nothing.
+    images_.forEach(writeAll);
     if (encryption_)
         encryption_->write(out);
 }

@@ -68,6 +68,9 @@ public:
     // Document-level objects.
     void setCatalog(PDFCatalog* catalog) noexcept { catalog_ = catalog; }
     PDFCatalog* getCatalog() const noexcept { return catalog_; }
+    // The resource name and object number of a layer's optional-content group, from the catalog.
+    Core::String getOptionalContentName(const Core::String& layerName) const;
+    int getOptionalContentObjectNumber(const Core::String& layerName) const;
     void setEncryption(SmartPtr<PdfEncryption> encryption);
     SmartPtr<PdfEncryption> getEncryption() const;
     bool isEncrypted() const noexcept { return encryption_.get() != nullptr; }

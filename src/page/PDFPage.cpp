@@ -76,6 +76,11 @@ void PDFPage::writeColor(const SmartPtr<Drawing::Color>& color, bool fill)
         return;
     case Drawing::ColorSpaceType::CMYK: {
         const auto& cmyk = static_cast<const Drawing::CMYKColor&>(*color);
+        // The PDF/A output intent is RGB: device CMYK would not match it (ISO 19005-1, 6.2.3.3).
+        if (document().isPDFA()) {
+            writeColor(cmyk.toRGB(), fill);
+            return;
+        }
         emit(fill ? "{0} {1} {2} {3} k\n" : "{0} {1} {2} {3} K\n", cmyk.getC(), cmyk.getM(), cmyk.getY(), cmyk.getK());
         return;
     }

@@ -65,6 +65,13 @@ void PDFPageResources::write(SmartPtr<PDFStream> out)
             out->writeFormatted("/{0} {1} 0 R\r", document.getPatternName(key), document.getPatternObjectNumber(key));
         endDictionary(*out);
     }
+    if (!optionalContents_.empty()) {
+        out->write(std::string_view("/Properties\n"));
+        beginDictionary(*out);
+        for (const Core::String& layer : optionalContents_)
+            out->writeFormatted("/{0} {1} 0 R \n", document.getOptionalContentName(layer), document.getOptionalContentObjectNumber(layer));
+        endDictionary(*out);
+    }
     endDictionary(*out);
     writeObjectFooter(*out);
     writeImages(out);

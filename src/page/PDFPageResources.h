@@ -20,6 +20,8 @@ public:
     void addICCProfile(const Core::String& key) { addOnce(iccProfiles_, key); }
     void addShading(const Core::String& key) { addOnce(shadings_, key); }
     void addPattern(const Core::String& key) { addOnce(patterns_, key); }
+    // Keyed by layer name.
+    void addOptionalContent(const Core::String& layerName) { addOnce(optionalContents_, layerName); }
 
     // Writes the dictionary, then the images this stream uses that no earlier page wrote.
     void write(SmartPtr<PDFStream> out) override;
@@ -35,6 +37,7 @@ private:
     std::vector<Core::String> iccProfiles_;
     std::vector<Core::String> shadings_;
     std::vector<Core::String> patterns_;
+    std::vector<Core::String> optionalContents_;
 };
 
 } // namespace Drawing::PDF

@@ -2,6 +2,7 @@
 
 // Everything a host draws with.
 #include "drawpdf/drawing/Bitmap.h"
+#include "drawpdf/drawing/BookmarkNode.h"
 #include "drawpdf/drawing/Brush.h"
 #include "drawpdf/drawing/CIERGBColorSpace.h"
 #include "drawpdf/drawing/Color.h"
