@@ -133,8 +133,10 @@ int main(int argc, char** argv)
         doc.startPage(a4);
         drawTransforms(doc);
         doc.endPage();
+        drawImagesPage(doc);
+        drawGradientsPage(doc);
         drawFragmentsPage(doc);
-        drawOutlinesPage(doc, 3);
+        drawOutlinesPage(doc, 5);
         doc.endDocument();
         file->close();
     } catch (const std::exception& error) {

@@ -1,17 +1,94 @@
 // Images, ICC colours and marked content on pages.
+#include <algorithm>
+#include <cmath>
+
+#include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"
+#include "drawpdf/drawing/ICCColor.h"
+#include "drawpdf/drawing/Image.h"
 #include "page/PDFPage.h"
+#include "platform/codec/IccProfile.h"
+#include "resources/PDFICCColorProfileResource.h"
+#include "resources/PDFImageResource.h"
 
 namespace Drawing::PDF {
 
-void PDFPage::drawImage(const SmartPtr<Drawing::Image>&, float, float, float, float, int)
+void PDFPage::drawImage(const SmartPtr<Drawing::Image>& image, float x, float y, float width, float height, int variant)
 {
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"images are not available in this build")), "PDFPage", __LINE__);
+    // The requested size only decides whether anything is drawn; NaN draws nothing either.
+    if (!(width > 0.0f) || !(height > 0.0f))
+        return;
+    const Drawing::Image& picture = *image;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throwAtCodeLocation(Core::InvalidArgumentException(u"an image's position must be finite"), "PDFPage", __LINE__);
+    openBlock();
+    PDFTrailer& registry = document();
+    const Core::String key = PDFImageResource::makeKey(picture.getHashKey(), variant);
+    if (!registry.hasImage(key))
+        registry.addImage(makeSmart<PDFImageResource>(&registry, image, variant));
+    resources_->addImage(key);
+    // The image keeps its pixel size in the pending user space; its top-left corner is at (x, y) when
+    // that space runs downwards, as the host's does.
+    const Drawing::ImageSize size = picture.getSize();
+    emit("{0} 0.00 0.00 {1} {2} {3} cm\n", size.width, -size.height, x, y + static_cast<float>(size.height));
+    emit("/{0} Do\n", registry.getImageName(key));
+    emit("Q\n");
+    commitBlock();
 }
 
-void PDFPage::writeICCColor(const Drawing::Color&, bool)
+void PDFPage::writeICCColor(const Drawing::Color& color, bool fill)
 {
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"ICC colours are not available in this build")), "PDFPage", __LINE__);
+    const auto* icc = dynamic_cast<const Drawing::ICCColor*>(&color);
+    if (!icc)
+        throwAtCodeLocation(Core::UnreacheableCodeException(u"an ICC-based colour that is no ICC colour"), "PDFPage",
+                            498);
+    const SmartPtr<Drawing::ICCColorSpace>& space = icc->getICCColorSpace();
+    const Drawing::ICCColorSpace& profile = *space;
+    if (icc->getColorCount() != profile.getComponentCount())
+        throwAtCodeLocation(Core::InvalidArgumentException(u"an ICC colour needs as many components as its profile"),
+                            "PDFPage", __LINE__);
+    const auto components = icc->getColors();
+    if (!std::all_of(components.begin(), components.end(), [](float c) { return std::isfinite(c); }))
+        throwAtCodeLocation(Core::InvalidArgumentException(u"an ICC colour's components must be finite"), "PDFPage",
+                            __LINE__);
+    PDFTrailer& registry = document();
+    if (registry.isPDFX()) {
+        // PDF/X-1a (ISO 15930-4) allows no ICC-based colour: the colour is written in CMYK or gray,
+        // as its substitute or its profile's family gives it, like the RGB colours.
+        const Drawing::ColorSubstitute& substitute = icc->getColorSubstitute();
+        Drawing::CMYKComponents cmyk;
+        if (substitute.hasCMYKSubstitute()) {
+            cmyk = substitute.getCMYK();
+        } else if (profile.getSignature() == Drawing::ColorSpaceSignature::CMYK) {
+            cmyk = {components[0], components[1], components[2], components[3]};
+        } else if (profile.getSignature() == Drawing::ColorSpaceSignature::Gray) {
+            emit(fill ? "{0} g\n" : "{0} G\n", std::clamp(components[0], 0.0f, 1.0f));
+            return;
+        } else {
+            const SmartPtr<Drawing::RGBColor> rgb = icc->toRGB();
+            cmyk = Drawing::Color::RGBtoCMYK(rgb->getR(), rgb->getG(), rgb->getB());
+        }
+        for (double* value : {&cmyk.c, &cmyk.m, &cmyk.y, &cmyk.k}) {
+            if (!std::isfinite(*value))
+                throwAtCodeLocation(Core::InvalidArgumentException(u"a CMYK substitute must have finite components"),
+                                    "PDFPage", __LINE__);
+            *value = std::clamp(*value, 0.0, 1.0);
+        }
+        writeColor(makeSmart<Drawing::CMYKColor>(cmyk), fill);
+        return;
+    }
+    const Core::String& key = profile.getHashKey();
+    if (!registry.hasICCProfile(key)) {
+        // The colour space was checked by its header only; a profile readers cannot use never reaches the file.
+        Drawing::Codec::IccProfile::validate(profile);
+        registry.addICCProfile(makeSmart<PDFICCColorProfileResource>(&registry, space));
+    }
+    resources_->addICCProfile(key);
+    emit(fill ? "/{0} cs\r" : "/{0} CS\r", registry.getICCProfileName(key));
+    // Readers take components outside the profile's range of 0 to 1 as its nearest end; write what they use.
+    for (const float component : components)
+        emit("{0} ", std::clamp(component, 0.0f, 1.0f));
+    emit(fill ? " sc\n" : " SC\n");
 }
 
 void PDFPage::beginMarkedContent(const Core::String& tag, int mcid)

@@ -261,8 +261,11 @@ void PDFPage::drawShape(const Drawing::Path* path, const Drawing::RectF* rectang
     };
     openBlock();
     if (fill && isGradient(*fill)) {
+        // The gradient's clip lives in a "q"/"Q" of its own, so the stroke after it is not clipped.
+        emit("q\n");
         writeGeometry();
         fillGradient(fill, rectangle ? *rectangle : path->getBoundingBox());
+        emit("Q\n");
         if (stroke) {
             writeStroke(stroke);
             writeGeometry();

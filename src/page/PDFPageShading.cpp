@@ -1,18 +1,63 @@
 // Gradient shadings and spot colours on pages.
+#include <algorithm>
+#include <cmath>
+
+#include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"
+#include "drawpdf/drawing/GradientBrush.h"
+#include "drawpdf/drawing/SpotColor.h"
 #include "page/PDFPage.h"
+#include "resources/PDFGradientResource.h"
+#include "resources/PDFSpotColorResource.h"
 
 namespace Drawing::PDF {
 
-void PDFPage::fillGradient(const SmartPtr<Drawing::Brush>&, const Drawing::RectF&)
+void PDFPage::fillGradient(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box)
 {
-    // Gradient shadings are painted once gradient resources are available; the path still ends here.
-    emit("n\n");
+    const SmartPtr<Drawing::GradientBrush> gradient = brush.cast<Drawing::GradientBrush>();
+    if (!gradient)
+        throwAtCodeLocation(Core::UnreacheableCodeException(u"a gradient fill without a gradient brush"), "PDFPage", __LINE__);
+    PDFTrailer& registry = document();
+    const Core::String key = PDFGradientResource::makeKey(gradient->getHashKey(), box);
+    PDFGradientResource* resource = nullptr;
+    SmartPtr<PDFGradientResource> created;
+    if (registry.hasGradientKey(key)) {
+        resource = static_cast<PDFGradientResource*>(registry.getGradient(key).get());
+    } else {
+        created = makeSmart<PDFGradientResource>(&registry, gradient, box);
+        resource = created.get();
+    }
+    if (!resource->hasExtent()) {
+        // The path just written is ended without painting or clipping anything.
+        emit("n\n");
+        return;
+    }
+    if (created)
+        registry.addGradient(created);
+    resources_->addShading(key);
+    emit(gradient->getFillMode() == Drawing::FillMode::EvenOdd ? "W* n\r" : "W n\r");
+    emit("q\r");
+    writeTransform(resource->getMatrix());
+    emit("/{0} sh\r", resource->getName());
+    emit("Q\r");
 }
 
-void PDFPage::writeSpotColor(const Drawing::Color&, bool)
+void PDFPage::writeSpotColor(const Drawing::Color& color, bool fill)
 {
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"spot colours are not available in this build")), "PDFPage", __LINE__);
+    const auto* spot = dynamic_cast<const Drawing::SpotColor*>(&color);
+    if (!spot)
+        throwAtCodeLocation(Core::UnreacheableCodeException(u"a separation colour that is no spot colour"), "PDFPage", 498);
+    const float tint = spot->getTint();
+    if (!std::isfinite(tint))
+        throwAtCodeLocation(Core::InvalidArgumentException(u"a spot colour's tint must be finite"), "PDFPage", __LINE__);
+    PDFTrailer& registry = document();
+    const Core::String& key = spot->getHashKey();
+    if (!registry.hasSpotColor(key))
+        registry.addSpotColor(makeSmart<PDFSpotColorResource>(&registry, *spot));
+    resources_->addSpotColor(key);
+    emit(fill ? "/{0} cs\n" : "/{0} CS\n", registry.getSpotColorName(key));
+    // The tint transform's domain is 0 to 1 (ISO 32000-1, 7.10.1 clips to it); write what readers use.
+    emit(fill ? "{0} sc\n" : "{0} SC\n", std::clamp(tint, 0.0f, 1.0f));
 }
 
 } // namespace Drawing::PDF

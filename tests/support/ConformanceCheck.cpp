@@ -90,8 +90,9 @@ json field(const json& value, const std::string& key)
 const json& dictionaryOf(const json& object)
 {
     static const json none = json::object();
+    // Arrays (colour spaces such as [/ICCBased n 0 R]) and plain values have no dictionary.
     if (object.contains("value"))
-        return object["value"];
+        return object["value"].is_object() ? object["value"] : none;
     if (object.contains("stream"))
         return object["stream"]["dict"];
     return none;
