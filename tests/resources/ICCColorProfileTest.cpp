@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestFiles.h"
+#include "support/ImageFiles.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/PDFSecurity.h"
 #include "drawpdf/core/Exception.h"

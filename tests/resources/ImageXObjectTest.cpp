@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestFiles.h"
+#include "support/ImageFiles.h"
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"

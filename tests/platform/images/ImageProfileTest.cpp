@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "TestImageFiles.h"
+#include "support/ImageFiles.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/ICCColor.h"
 #include "drawpdf/drawing/Image.h"

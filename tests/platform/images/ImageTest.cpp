@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestImageFiles.h"
+#include "support/ImageFiles.h"
 #include "support/TempPdf.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Bitmap.h"

@@ -1,4 +1,4 @@
-#include "ImageTestFiles.h"
+#include "support/ImageFiles.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
