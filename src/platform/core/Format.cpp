@@ -12,6 +12,9 @@ namespace {
 constexpr double powersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr int maxDigits = 9;
 constexpr char upperHex[] = "0123456789ABCDEF";
+constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
 constexpr char lowerHex[] = "0123456789abcdef";
 
 // Text sinks: narrow output refuses characters outside ASCII, as PDF syntax must be ASCII.
@@ -176,24 +179,33 @@ void formatAny(Out& out, std::string_view pattern, const Arg* args, std::size_t 
 {
     const std::size_t mark = out.size();
     try {
+        const std::size_t size = pattern.size();
         std::size_t literalStart = 0;
-        std::size_t i = pattern.find('{');
-        while (i != std::string_view::npos) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (pattern[i] != '{')
+                continue;
             std::size_t index = 0;
             Spec spec;
-            const std::size_t next = parsePlaceholder(pattern, i, index, spec);
-            if (next == 0) {
-                i = pattern.find('{', i + 1);
-                continue;
+            std::size_t next = 0;
+            // "{0}" is by far the most common form: no need for the general parser.
+            if (i + 2 < size && pattern[i + 2] == '}' && pattern[i + 1] >= '0' && pattern[i + 1] <= '9') {
+                index = static_cast<std::size_t>(pattern[i + 1] - '0');
+                next = i + 3;
+            } else {
+                next = parsePlaceholder(pattern, i, index, spec);
+                if (next == 0)
+                    continue;
             }
-            put(out, pattern.substr(literalStart, i - literalStart));
+            if (i > literalStart)
+                put(out, pattern.substr(literalStart, i - literalStart));
             if (index >= count)
                 badPattern();
             putArg(out, args[index], spec);
             literalStart = next;
-            i = pattern.find('{', next);
+            i = next - 1;
         }
-        put(out, pattern.substr(literalStart));
+        if (literalStart < size)
+            put(out, pattern.substr(literalStart));
     } catch (...) {
         out.resize(mark);
         throw;
@@ -227,18 +239,20 @@ char* writeFixed(char* end, std::uint64_t rounded)
         }
         *--p = '.';
     }
-    if (whole < 0x100000000ULL) {
-        auto small = static_cast<std::uint32_t>(whole);
-        do {
-            *--p = static_cast<char>('0' + small % 10);
-            small /= 10;
-        } while (small != 0);
-        return p;
+    // Two digits at a time from a table: half the divisions.
+    while (whole >= 100) {
+        const char* pair = digitPairs + 2 * (whole % 100);
+        *--p = pair[1];
+        *--p = pair[0];
+        whole /= 100;
     }
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    if (whole >= 10) {
+        const char* pair = digitPairs + 2 * whole;
+        *--p = pair[1];
+        *--p = pair[0];
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
     return p;
 }
 
