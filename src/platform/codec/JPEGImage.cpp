@@ -9,27 +9,12 @@
 #include <jerror.h>
 
 #include "drawpdf/core/Exception.h"
+#include "platform/codec/JpegErrors.h"
 
 namespace Drawing::JPEG {
 
 namespace {
 
-    struct ErrorManager {
-        jpeg_error_mgr base;
-        std::jmp_buf jump;
-        char message[JMSG_LENGTH_MAX];
-    };
-
-    void onError(j_common_ptr info)
-    {
-        auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-        errors->base.format_message(info, errors->message);
-        std::longjmp(errors->jump, 1);
-    }
-
-    void onMessage(j_common_ptr, int)
-    {
-    }
 
     // Writes straight into the result, doubling it as libjpeg fills it, so the file is not copied at the end.
     struct Destination {
@@ -74,7 +59,7 @@ namespace {
     // cross a frame holding objects with destructors.
     struct JpegWriter {
         jpeg_compress_struct info;
-        ErrorManager errors;
+        Codec::JpegErrorManager errors;
         Destination destination;
         bool created = false;
 
@@ -83,8 +68,8 @@ namespace {
             std::memset(&info, 0, sizeof info);
             std::memset(&destination, 0, sizeof destination);
             info.err = jpeg_std_error(&errors.base);
-            errors.base.error_exit = onError;
-            errors.base.emit_message = onMessage;
+            errors.base.error_exit = Codec::jpegOnError;
+            errors.base.emit_message = Codec::jpegOnMessage;
             errors.message[0] = '\0';
         }
         ~JpegWriter()

@@ -8,28 +8,12 @@
 #include <jpeglib.h>
 
 #include "drawpdf/core/Exception.h"
+#include "platform/codec/JpegErrors.h"
 
 namespace Drawing::Codec {
 
 namespace {
 
-    struct ErrorManager {
-        jpeg_error_mgr base;
-        std::jmp_buf jump;
-        char message[JMSG_LENGTH_MAX];
-    };
-
-    void onError(j_common_ptr info)
-    {
-        auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-        errors->base.format_message(info, errors->message);
-        std::longjmp(errors->jump, 1);
-    }
-
-    // libjpeg reports recoverable damage (a file that ends early) as warnings and goes on; so do we.
-    void onMessage(j_common_ptr, int)
-    {
-    }
     void onOutput(j_common_ptr)
     {
     }
@@ -38,7 +22,7 @@ namespace {
     // cross a frame holding objects with destructors.
     struct JpegReader {
         jpeg_decompress_struct info;
-        ErrorManager errors;
+        JpegErrorManager errors;
         bool created = false;
         JOCTET* profile = nullptr;
         unsigned int profileLength = 0;
@@ -47,8 +31,8 @@ namespace {
         {
             std::memset(&info, 0, sizeof info);
             info.err = jpeg_std_error(&errors.base);
-            errors.base.error_exit = onError;
-            errors.base.emit_message = onMessage;
+            errors.base.error_exit = jpegOnError;
+            errors.base.emit_message = jpegOnMessage;
             errors.base.output_message = onOutput;
             errors.message[0] = '\0';
         }
