@@ -57,7 +57,8 @@ Core::ByteArray PDFPage::getContentBytes() const
 
 void PDFPage::commitBlock()
 {
-    content_->write(std::string_view(block_));
+    // Blocks are ASCII by construction: literal operators, and arguments the formatter checked.
+    content_->writeBytes(reinterpret_cast<const std::uint8_t*>(block_.data()), block_.size());
     block_.clear();
 }
 

@@ -119,6 +119,8 @@ protected:
 private:
     void construct();
     void writeClipPath(const Drawing::Path& path, const Drawing::Matrix* matrix);
+    bool clipCacheMatches(const Drawing::PathList& paths) const;
+    void writeLineStyle(const Drawing::Stroke& stroke);
     template <class Map>
     void writeCommands(const Drawing::Path& path, Map map);
     void writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
@@ -142,6 +144,23 @@ private:
     // The last "cm" text and its matrix: consecutive blocks under one transformation reuse it.
     Drawing::Matrix cachedMatrix_;
     std::string cachedMatrixText_;
+    // The last clip text and the paths it was made from: blocks under one clip list reuse it for as long
+    // as the host's paths hold the same commands.
+    std::vector<const Drawing::Path*> cachedClipPaths_;
+    std::vector<Drawing::PathCommand> cachedClipCommands_;
+    std::string cachedClipText_;
+    bool cachedClipValid_ = false;
+    // The last line-style text (dash, cap, join, miter limit, width) and the values it was made from.
+    struct LineStyle {
+        float thickness = 0.0f;
+        float miterLimit = 0.0f;
+        float dashOffset = 0.0f;
+        int cap = -1;
+        int join = -1;
+        std::vector<float> dashes;
+    };
+    LineStyle cachedLineStyle_;
+    std::string cachedLineStyleText_;
     int coordinateDigits_ = Core::Format::defaultRealDigits;
 };
 

@@ -1,4 +1,5 @@
 // The path, stroke and painting members of PDFPage.
+#include <algorithm>
 #include <cmath>
 
 #include "document/PDFStream.h"
@@ -58,14 +59,47 @@ void PDFPage::writeClipPath(const Drawing::Path& path, const Drawing::Matrix* ma
     emit("W\nn\n");
 }
 
+bool PDFPage::clipCacheMatches(const Drawing::PathList& paths) const
+{
+    if (!cachedClipValid_ || paths.size() != cachedClipPaths_.size())
+        return false;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].get() != cachedClipPaths_[i])
+            return false;
+        if (!paths[i])
+            continue;
+        const std::span<const Drawing::PathCommand> commands = paths[i]->getCommands();
+        if (at + commands.size() > cachedClipCommands_.size() ||
+            !std::equal(commands.begin(), commands.end(), cachedClipCommands_.begin() + static_cast<std::ptrdiff_t>(at)))
+            return false;
+        at += commands.size();
+    }
+    return at == cachedClipCommands_.size();
+}
+
 void PDFPage::writeClip(const Drawing::PathList& paths)
 {
+    if (clipCacheMatches(paths)) {
+        block().append(cachedClipText_);
+        return;
+    }
     // The clip comes before the block's "cm", so it is flipped into default page space here. The points
     // are mapped while they are written: no copy of the host's path is made.
+    const std::size_t start = block().size();
     const Drawing::Matrix flip(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, size_.height);
     for (const SmartPtr<Drawing::Path>& path : paths) {
         if (path)
             writeClipPath(*path, &flip);
+    }
+    cachedClipValid_ = true;
+    cachedClipText_.assign(block(), start, std::string::npos);
+    cachedClipPaths_.clear();
+    cachedClipCommands_.clear();
+    for (const SmartPtr<Drawing::Path>& path : paths) {
+        cachedClipPaths_.push_back(path.get());
+        if (path)
+            cachedClipCommands_.insert(cachedClipCommands_.end(), path->getCommands().begin(), path->getCommands().end());
     }
 }
 
@@ -136,11 +170,18 @@ void PDFPage::writePath(const Drawing::Path& path, const Drawing::Matrix& matrix
     writeCommands(path, [&matrix](float x, float y) { return matrix.transformPoint(Drawing::PointF(x, y)); });
 }
 
-void PDFPage::writeStroke(const SmartPtr<Drawing::Stroke>& stroke)
+void PDFPage::writeLineStyle(const Drawing::Stroke& stroke)
 {
-    if (!stroke)
+    const std::vector<float>& dashes = stroke.getDashArray();
+    const auto cap = static_cast<int>(stroke.getStartLineCap());
+    const auto join = static_cast<int>(stroke.getLineJoin());
+    LineStyle& cached = cachedLineStyle_;
+    if (cached.cap == cap && cached.join == join && cached.thickness == stroke.getThickness() &&
+        cached.miterLimit == stroke.getMiterLimit() && cached.dashOffset == stroke.getDashOffset() && cached.dashes == dashes) {
+        block().append(cachedLineStyleText_);
         return;
-    const std::vector<float>& dashes = stroke->getDashArray();
+    }
+    const std::size_t start = block().size();
     bool dashed = false;
     for (const float dash : dashes) {
         if (!(dash >= 0.0f))
@@ -151,24 +192,32 @@ void PDFPage::writeStroke(const SmartPtr<Drawing::Stroke>& stroke)
         emit("[");
         for (const float dash : dashes)
             emit("{0} ", dash);
-        emit("] {0} d\n", stroke->getDashOffset());
+        emit("] {0} d\n", stroke.getDashOffset());
     }
-    const auto cap = static_cast<int>(stroke->getStartLineCap());
     if (cap < 0 || cap > 2)
         throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown line cap"), "PDFPage", 1237);
     emit("{0} J\n", cap);
     // The drawing types number bevel 1 and round 2; PDF numbers them the other way round.
     static constexpr int pdfJoin[] = {0, 2, 1};
-    const auto join = static_cast<int>(stroke->getLineJoin());
     if (join < 0 || join > 2)
         throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown line join"), "PDFPage", 1258);
     emit("{0} j\n", pdfJoin[join]);
-    if (!(stroke->getMiterLimit() >= 1.0f))
+    if (!(stroke.getMiterLimit() >= 1.0f))
         refuse(u"a miter limit must be at least 1");
-    emit("{0} M\n", stroke->getMiterLimit());
-    if (!(stroke->getThickness() >= 0.0f))
+    emit("{0} M\n", stroke.getMiterLimit());
+    if (!(stroke.getThickness() >= 0.0f))
         refuse(u"a line width must not be negative");
-    emit("{0} w\n", stroke->getThickness());
+    emit("{0} w\n", stroke.getThickness());
+    // Only a style that was written in full is remembered.
+    cached = LineStyle{stroke.getThickness(), stroke.getMiterLimit(), stroke.getDashOffset(), cap, join, dashes};
+    cachedLineStyleText_.assign(block(), start, std::string::npos);
+}
+
+void PDFPage::writeStroke(const SmartPtr<Drawing::Stroke>& stroke)
+{
+    if (!stroke)
+        return;
+    writeLineStyle(*stroke);
     writeBrush(stroke->getBrush(), false);
 }
 

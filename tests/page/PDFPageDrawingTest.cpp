@@ -331,3 +331,36 @@ TEST(PDFPageDrawing, EmptyClipPathClipsEverythingAway)
 }
 
 } // namespace
+
+namespace {
+
+// Blocks reuse the text of the last clip list and line style: a path or stroke the host changes after
+// setting it must still show in the next block.
+TEST(PDFPageDrawing, ReusedTextFollowsChangedPathsAndStrokes)
+{
+    const std::string content = block([](PDFDocument& d) {
+        auto clip = PathCommand::rectangle(0, 0, 50, 50)->clone();
+        auto stroke = pen(1);
+        d.setClip({clip});
+        d.setStroke(stroke);
+        d.setFill(nullptr);
+        d.drawLine(0, 0, 1, 1);
+        clip->addRectangle(10, 10, 5, 5);
+        stroke->setThickness(3);
+        stroke->setDashArray({2, 1});
+        d.drawLine(0, 0, 1, 1);
+        d.drawLine(0, 0, 1, 1);
+    });
+    const std::size_t second = content.find("Q\nq\n") + 2;
+    const std::size_t third = content.find("Q\nq\n", second) + 2;
+    const std::string first = content.substr(0, second);
+    const std::string changed = content.substr(second, third - second);
+    EXPECT_EQ(content.substr(third), changed);
+    EXPECT_NE(first.find("1 w\n"), std::string::npos);
+    EXPECT_NE(changed.find("[2 1 ] 0 d\n0 J\n0 j\n10 M\n3 w\n"), std::string::npos);
+    EXPECT_EQ(std::count(first.begin(), first.end(), 'W'), 1);
+    EXPECT_EQ(std::count(changed.begin(), changed.end(), 'W'), 1);
+    EXPECT_NE(changed.find("10 90 m\n"), std::string::npos) << changed;
+}
+
+} // namespace
