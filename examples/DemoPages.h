@@ -3,6 +3,7 @@
 #include "drawpdf/PDFDocument.h"
 
 // The pages of the tour, one source file each; every function starts and ends its own page(s).
+void drawTextPage(Drawing::PDF::PDFDocument& doc);
 void drawImagesPage(Drawing::PDF::PDFDocument& doc);
 void drawGradientsPage(Drawing::PDF::PDFDocument& doc);
 void drawFragmentsPage(Drawing::PDF::PDFDocument& doc);

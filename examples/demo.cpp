@@ -133,10 +133,11 @@ int main(int argc, char** argv)
         doc.startPage(a4);
         drawTransforms(doc);
         doc.endPage();
+        drawTextPage(doc);
         drawImagesPage(doc);
         drawGradientsPage(doc);
         drawFragmentsPage(doc);
-        drawOutlinesPage(doc, 5);
+        drawOutlinesPage(doc, 6);
         doc.endDocument();
         file->close();
     } catch (const std::exception& error) {

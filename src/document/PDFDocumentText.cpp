@@ -1,12 +1,12 @@
 // Fonts of a document.
+#include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
-#include "drawpdf/core/Exception.h"
 
 namespace Drawing::PDF {
 
 SmartPtr<Drawing::ResourceManager> PDFDocument::getResourceManager() const
 {
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"fonts are not available in this build")), "PDFDocument", __LINE__);
+    return trailer_->getResourceManager();
 }
 
 } // namespace Drawing::PDF

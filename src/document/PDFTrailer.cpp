@@ -23,7 +23,8 @@ constexpr std::uint64_t noOffset = ~std::uint64_t{0};
 
 PDFTrailer::PDFTrailer(PDFSettings settings, Core::DateTime creationTime, SmartPtr<PDFStream> output)
     : output_(std::move(output)), creationTime_(creationTime), settings_(std::move(settings)),
-      producer_(Core::String::fromAscii("drawpdf " DRAWPDF_VERSION))
+      producer_(Core::String::fromAscii("drawpdf " DRAWPDF_VERSION)),
+      resourceManager_(makeSmart<Drawing::ResourceManagerImpl>())
 {
     // Creation seconds little-endian, then four random bytes; the two halves are equal. The random half
     // comes from the operating system, so documents made in the same second differ.
@@ -138,10 +139,26 @@ Core::String PDFTrailer::getFileIdHex() const
     return Core::String::fromAscii(hex);
 }
 
+bool PDFTrailer::hasFont(const Core::String& key) const
+{
+    return fonts_.has(key);
+}
+
+void PDFTrailer::addFont(SmartPtr<PDFFontResourceManager> manager)
+{
+    fonts_.add(std::move(manager));
+}
+
+SmartPtr<PDFFontResourceManager> PDFTrailer::getFont(const Core::String& key) const
+{
+    return fonts_.get(key, {24000, 212});
+}
+
 void PDFTrailer::writeResources()
 {
     const SmartPtr<PDFStream> out = output_;
     const auto writeAll = [&out](const SmartPtr<PDFResource>& resource) { resource->write(out); };
+    fonts_.forEach([&out](const SmartPtr<PDFFontResourceManager>& manager) { manager->write(out); });
     graphicsStates_.forEach(writeAll);
     xObjects_.forEach(writeAll);
     spotColors_.forEach(writeAll);

@@ -12,6 +12,8 @@
 #include "drawpdf/core/Object.h"
 #include "drawpdf/core/SmartPtr.h"
 #include "drawpdf/drawing/Geometry.h"
+#include "drawpdf/drawing/ResourceManagerImpl.h"
+#include "resources/PDFFontResourceManager.h"
 
 namespace Drawing::PDF {
 
@@ -108,7 +110,15 @@ public:
     bool hasModificationDate() const noexcept { return !modificationDate_.empty(); }
     const Core::String& getProducer() const noexcept { return producer_; }
 
+    // The font library of this document: the fonts the host registers and their programs.
+    SmartPtr<Drawing::ResourceManagerImpl> getResourceManager() const { return resourceManager_; }
+
     // Resource registries.
+    // Font managers are named "F1", "F2", ...; their resources add their own index.
+    bool hasFont(const Core::String& key) const;
+    void addFont(SmartPtr<PDFFontResourceManager> manager);
+    SmartPtr<PDFFontResourceManager> getFont(const Core::String& key) const;
+
     bool hasImage(const Core::String& key) const { return images_.has(key); }
     void addImage(SmartPtr<PDFResource> image) { images_.add(std::move(image)); }
     Core::String getImageName(const Core::String& key) const { return images_.get(key, {24001, 327})->getName(); }
@@ -159,6 +169,7 @@ private:
     void writeCrossReferenceTable(PDFStream& out, int size);
 
     SmartPtr<PDFStream> output_;
+    PDFResourceRegistry<PDFFontResourceManager> fonts_{"F{0}"};
     PDFResourceRegistry<PDFResource> images_{"Im{0}"};
     PDFResourceRegistry<PDFResource> graphicsStates_{"GS{0}"};
     PDFResourceRegistry<PDFResource> xObjects_;
@@ -190,6 +201,7 @@ private:
     Core::String modificationDate_;
     Core::String producer_;
     SmartPtr<PDFViewerPreferences> viewerPreferences_;
+    SmartPtr<Drawing::ResourceManagerImpl> resourceManager_;
 };
 
 } // namespace Drawing::PDF

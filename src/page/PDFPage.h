@@ -63,8 +63,16 @@ public:
     void drawEllipse(float centerX, float centerY, float radiusX, float radiusY);
     void drawPath(const SmartPtr<Drawing::Path>& path);
 
-    // Text in the pending font at (x, y).
+    // Text in the pending font at (x, y), the start of its baseline; the options are accepted and ignored.
     void drawText(const Core::String& text, int options, float x, float y, float characterSpacing, bool rightToLeft);
+    // The width and height (ascent to descent) of a text in the pending font, as drawText would draw
+    // it without character spacing; (0, 0) with neither fill nor stroke. Its glyphs join the font.
+    Drawing::SizeF measureString(Core::String text);
+    // Makes the font's manager the current one, registering it with the document and this page.
+    void activateFont(SmartPtr<Drawing::Font> font);
+    const SmartPtr<PDFFontResourceManager>& getCurrentFontManager() const noexcept { return currentFontManager_; }
+    // Whether some script run of the text is shaped in the current font.
+    bool isComplexText(const Core::String& text) const;
 
     // Images at their pixel size under the pending matrix; the variant is part of the image's key.
     void drawImage(const SmartPtr<Drawing::Image>& image, float x, float y, float width, float height, int variant);
@@ -140,6 +148,7 @@ private:
     std::vector<SmartPtr<PDFObject>> mediaAnnotations_;
     std::vector<SmartPtr<PDFObject>> signatureFields_;
     std::vector<SmartPtr<PDFObject>> widgets_;
+    SmartPtr<PDFFontResourceManager> currentFontManager_;
     std::string block_;
     // The last "cm" text and its matrix: consecutive blocks under one transformation reuse it.
     Drawing::Matrix cachedMatrix_;

@@ -4,6 +4,7 @@
 
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
+#include "resources/PDFFontResource.h"
 
 namespace Drawing::PDF {
 
@@ -20,12 +21,26 @@ void PDFPageResources::addOnce(std::vector<Core::String>& keys, const Core::Stri
         keys.push_back(key);
 }
 
+SmartPtr<PDFFontResourceManager> PDFPageResources::findFont(const Core::String& key) const
+{
+    const auto found = fonts_.find(key);
+    return found != fonts_.end() ? found->second : SmartPtr<PDFFontResourceManager>();
+}
+
 void PDFPageResources::write(SmartPtr<PDFStream> out)
 {
     const PDFTrailer& document = *trailer();
     writeObjectHeader(*out);
     beginDictionary(*out);
     out->write(std::string_view("/ProcSet [/PDF /ImageC /Text]\n"));
+    if (!fonts_.empty()) {
+        out->write(std::string_view("/Font\n"));
+        beginDictionary(*out);
+        for (const auto& [key, manager] : fonts_)
+            for (const SmartPtr<PDFFontResource>& font : manager->getResources())
+                out->writeFormatted("/{0} {1} 0 R\n", font->getName(), font->getObjectNumber());
+        endDictionary(*out);
+    }
     if (!images_.empty() || !xObjects_.empty()) {
         out->write(std::string_view("/XObject"));
         beginDictionary(*out);

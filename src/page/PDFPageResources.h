@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "document/PDFObject.h"
+#include "resources/PDFFontResourceManager.h"
 
 namespace Drawing::PDF {
 
@@ -22,6 +24,10 @@ public:
     void addPattern(const Core::String& key) { addOnce(patterns_, key); }
     // Keyed by layer name.
     void addOptionalContent(const Core::String& layerName) { addOnce(optionalContents_, layerName); }
+    // Fonts by their managers' keys; the dictionary lists every resource of each manager.
+    void addFont(const SmartPtr<PDFFontResourceManager>& manager) { fonts_[manager->getHashKey()] = manager; }
+    // The manager registered under the key, or null.
+    SmartPtr<PDFFontResourceManager> findFont(const Core::String& key) const;
 
     // Writes the dictionary, then the images this stream uses that no earlier page wrote.
     void write(SmartPtr<PDFStream> out) override;
@@ -30,6 +36,8 @@ public:
 private:
     static void addOnce(std::vector<Core::String>& keys, const Core::String& key);
 
+    // Ordered by String's ordinal comparison, as the registries are.
+    std::map<Core::String, SmartPtr<PDFFontResourceManager>> fonts_;
     std::vector<Core::String> images_;
     std::vector<Core::String> graphicsStates_;
     std::vector<Core::String> xObjects_;

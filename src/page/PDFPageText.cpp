@@ -1,12 +1,361 @@
-// Text on pages.
+// Text on pages: one text object per drawText call, in the fonts of the graphics state.
+#include <algorithm>
+
+#include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"
 #include "page/PDFPage.h"
+#include "platform/fonts/FontScriptIterator.h"
+#include "resources/PDFFontResource.h"
+#include "resources/PDFFontResourceManager.h"
+#include "resources/PDFTextGlyphs.h"
 
 namespace Drawing::PDF {
 
-void PDFPage::drawText(const Core::String&, int, float, float, float, bool)
+namespace {
+
+// Writes the glyphs of one text into a drawing block. Codes go into TJ arrays (simple runs) or one
+// "Tj" per glyph (shaped runs); a glyph held by another resource of the manager gets its own "Tf".
+// Where the ToUnicode map cannot give a cluster's text back (reordered or split clusters, a glyph
+// first met under another character) the cluster is marked with its /ActualText (ISO 32000-1,
+// 14.9.4).
+class TextWriter {
+public:
+    TextWriter(std::string& out, const PDFFontResourceManager& manager, float fontSize, float spacing)
+        : out_(out), resources_(manager.getResources()), fontSize_(fontSize), spacing_(spacing),
+          composite_(resources_.front()->isCIDFont())
+    {
+        const std::int32_t unitsPerEm = manager.getFontProgram()->getMetrics().unitsPerEm;
+        unitScale_ = fontSize / static_cast<float>(unitsPerEm > 0 ? unitsPerEm : 1000);
+    }
+
+    // "/F1_0 12 Tf" when the resource is not the current one.
+    void writeFontSelection(std::uint32_t resource)
+    {
+        if (resource == current_)
+            return;
+        const bool inArray = arrayOpen_;
+        if (inArray)
+            closeArray();
+        current_ = resource;
+        Core::Format::append(out_, "/{0} {1} Tf\n", resources_[resource]->getName(), fontSize_);
+        if (inArray)
+            openArray();
+    }
+
+    // Text without shaped runs: every run in one text array.
+    void writeSimpleText(const PDFTextGlyphs& glyphs)
+    {
+        openArray();
+        for (const PDFGlyphRun& run : glyphs.getRuns())
+            encodeSimpleRun(run);
+        closeArray();
+    }
+
+    // Text with shaped runs: each run moves the line start to where the next one begins.
+    void writeMixedText(const PDFTextGlyphs& glyphs)
+    {
+        for (const PDFGlyphRun& run : glyphs.getRuns()) {
+            if (run.complex) {
+                encodeComplexRun(run);
+                continue;
+            }
+            if (run.glyphs.empty())
+                continue;
+            writeFontSelection(run.glyphs.front().resource);
+            openArray();
+            const float advance = encodeSimpleRun(run);
+            closeArray();
+            Core::Format::append(out_, "{0} 0 Td\n", advance);
+        }
+    }
+
+private:
+    // The codes of a run with their kerning numbers; returns the run's advance as the reader computes
+    // it from the TJ array: widths and kerning in thousandths of the font size, and the character
+    // spacing once per glyph (ISO 32000-1, 9.4.4).
+    float encodeSimpleRun(const PDFGlyphRun& run)
+    {
+        std::int64_t thousandths = 0;
+        for (const PDFGlyph& glyph : run.glyphs) {
+            if (glyph.kerning != 0) {
+                closeString();
+                Core::Format::append(out_, "{0}", glyph.kerning);
+                thousandths -= glyph.kerning;
+            }
+            writeFontSelection(glyph.resource);
+            thousandths += resources_[glyph.resource]->getGlyphWidth(glyph.glyph);
+            if (needsActualText(run, &glyph, &glyph + 1)) {
+                closeArray();
+                beginActualText(run, glyph);
+                openArray();
+                appendCode(glyph.code);
+                closeArray();
+                out_ += "EMC\n";
+                openArray();
+                continue;
+            }
+            appendCode(glyph.code);
+        }
+        closeString();
+        return static_cast<float>(thousandths) / 1000.0f * fontSize_ + spacing_ * static_cast<float>(run.glyphs.size());
+    }
+
+    // Shaped glyphs cluster by cluster, each shown by itself where the shaper put it: "Td" moves the
+    // line start to the glyph, "Tj" shows it, and after the cluster the line start moves on to where
+    // the next cluster begins.
+    void encodeComplexRun(const PDFGlyphRun& run)
+    {
+        const std::vector<PDFGlyph>& glyphs = run.glyphs;
+        for (std::size_t start = 0; start < glyphs.size();) {
+            std::size_t end = start + 1;
+            while (end < glyphs.size() && glyphs[end].clusterStart == glyphs[start].clusterStart)
+                ++end;
+            writeCluster(run, &glyphs[start], &glyphs[end], needsActualText(run, &glyphs[start], &glyphs[end]));
+            start = end;
+        }
+    }
+
+    // Glyphs the shaper left on the pen position come first, then the marks it moved. With an
+    // actual text, the first carry the cluster's text and the marks an empty one: readers take the
+    // place of a text from the first and last glyph of its span, so marks must not stand in it.
+    void writeCluster(const PDFGlyphRun& run, const PDFGlyph* begin, const PDFGlyph* end, bool actualText)
+    {
+        float pen = 0.0f;
+        order_.clear();
+        for (const PDFGlyph* glyph = begin; glyph != end; ++glyph) {
+            order_.push_back({glyph, pen + static_cast<float>(glyph->xOffset) * unitScale_,
+                              static_cast<float>(glyph->yOffset) * unitScale_});
+            // Marks the shaper gave no advance get no spacing either: they stay on their base.
+            pen += static_cast<float>(glyph->advance) * unitScale_ + (glyph->advance != 0 ? spacing_ : 0.0f);
+        }
+        std::stable_partition(order_.begin(), order_.end(), [](const Placed& placed) {
+            return placed.glyph->xOffset == 0 && placed.glyph->yOffset == 0;
+        });
+        float x = 0.0f;
+        float y = 0.0f;
+        bool moved = false; // "Tj" moved the text position away from the line start
+        bool marks = false;
+        if (actualText)
+            beginActualText(run, *order_.front().glyph);
+        for (const Placed& placed : order_) {
+            const bool mark = placed.glyph->xOffset != 0 || placed.glyph->yOffset != 0;
+            if (actualText && mark && !marks && &placed != &order_.front()) {
+                out_ += "EMC\n";
+                beginActualText({});
+            }
+            marks = marks || mark;
+            writeFontSelection(placed.glyph->resource);
+            if (placed.x != x || placed.y != y || moved)
+                Core::Format::append(out_, "{0} {1} Td\n", placed.x - x, placed.y - y);
+            x = placed.x;
+            y = placed.y;
+            appendCode(placed.glyph->code);
+            closeString();
+            out_ += " Tj\n";
+            moved = spacing_ != 0.0f || resources_[placed.glyph->resource]->getGlyphWidth(placed.glyph->glyph) != 0;
+        }
+        if (actualText)
+            out_ += "EMC\n";
+        if (pen != x || y != 0.0f || moved)
+            Core::Format::append(out_, "{0} {1} Td\n", pen - x, -y);
+    }
+
+    // Whether the glyphs of a cluster, in reading order, give back something other than its text.
+    bool needsActualText(const PDFGlyphRun& run, const PDFGlyph* begin, const PDFGlyph* end) const
+    {
+        const std::u16string_view expected = run.clusterText(*begin);
+        if (end - begin == 1) {
+            const std::u16string* text = resources_[begin->resource]->getGlyphText(begin->glyph);
+            return !text || *text != expected;
+        }
+        // Readers take a glyph moved off the pen position for text on another line.
+        for (const PDFGlyph* glyph = begin; glyph != end; ++glyph)
+            if (glyph->xOffset != 0 || glyph->yOffset != 0)
+                return true;
+        std::u16string extracted;
+        const auto add = [&](const PDFGlyph& glyph) {
+            if (const std::u16string* text = resources_[glyph.resource]->getGlyphText(glyph.glyph))
+                extracted += *text;
+        };
+        if (run.script.isRTL())
+            for (const PDFGlyph* glyph = end; glyph-- != begin;)
+                add(*glyph);
+        else
+            for (const PDFGlyph* glyph = begin; glyph != end; ++glyph)
+                add(*glyph);
+        return extracted != expected;
+    }
+
+    // The cluster's text; right to left in visual order, since readers reverse it with the line.
+    void beginActualText(const PDFGlyphRun& run, const PDFGlyph& glyph)
+    {
+        const std::u16string_view cluster = run.clusterText(glyph);
+        beginActualText(run.script.isRTL() ? PDFFontResource::reverseCharacters(cluster) : std::u16string(cluster));
+    }
+
+    void beginActualText(const std::u16string& text)
+    {
+        closeString();
+        // A hex string needs no escapes; the whole content stream is encrypted, not its strings.
+        out_ += "/Span<</ActualText<FEFF";
+        for (const char16_t unit : text)
+            Core::Format::append(out_, "{0:X04}", static_cast<unsigned>(unit));
+        out_ += ">>>BDC\n";
+    }
+
+    void appendCode(std::int32_t code)
+    {
+        if (!stringOpen_) {
+            out_ += composite_ ? '<' : '(';
+            stringOpen_ = true;
+        }
+        if (composite_)
+            Core::Format::append(out_, "{0:X04}", code);
+        else
+            Core::Format::append(out_, "\\{0:O03}", code);
+    }
+
+    void closeString()
+    {
+        if (stringOpen_) {
+            out_ += composite_ ? '>' : ')';
+            stringOpen_ = false;
+        }
+    }
+
+    void openArray()
+    {
+        out_ += '[';
+        arrayOpen_ = true;
+    }
+
+    void closeArray()
+    {
+        closeString();
+        out_ += "]TJ\n";
+        arrayOpen_ = false;
+    }
+
+    std::string& out_;
+    const std::vector<SmartPtr<PDFFontResource>>& resources_;
+    float fontSize_;
+    float spacing_;
+    bool composite_;
+    float unitScale_ = 1.0f;
+    std::uint32_t current_ = ~std::uint32_t{0};
+    struct Placed {
+        const PDFGlyph* glyph;
+        float x;
+        float y;
+    };
+    std::vector<Placed> order_;
+    bool arrayOpen_ = false;
+    bool stringOpen_ = false;
+};
+
+} // namespace
+
+void PDFPage::activateFont(SmartPtr<Drawing::Font> font)
 {
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"text is not available in this build")), "PDFPage", __LINE__);
+    const Core::String& key = font->getHashKey();
+    PDFTrailer& registry = document();
+    if (!registry.hasFont(key))
+        registry.addFont(makeSmart<PDFFontResourceManager>(&registry, font));
+    currentFontManager_ = registry.getFont(key);
+    resources_->addFont(currentFontManager_);
+}
+
+bool PDFPage::isComplexText(const Core::String& text) const
+{
+    const Drawing::FontProgram& program = *currentFontManager_->getFontProgram();
+    Drawing::FontScriptIterator runs(text, false);
+    while (runs.hasMore())
+        if (program.isComplexScript(runs.next()))
+            return true;
+    return false;
+}
+
+void PDFPage::drawText(const Core::String& text, int, float x, float y, float characterSpacing, bool rightToLeft)
+{
+    const bool stroked = graphicsState_->hasStroke();
+    const bool filled = graphicsState_->hasFill();
+    if (!stroked && !filled)
+        return;
+    const SmartPtr<Drawing::Font> font = graphicsState_->getFont();
+    activateFont(font);
+    PDFFontResourceManager& manager = *currentFontManager_;
+    // Itemised and shaped once: the glyphs collected are the glyphs drawn.
+    PDFTextGlyphs glyphs(*manager.getFontProgram(), text, rightToLeft);
+    manager.collectGlyphs(glyphs);
+    const PDFGlyph* first = glyphs.firstGlyph();
+    if (!first)
+        return;
+
+    const std::uint32_t mode = stroked && filled ? 2 : (filled ? 0 : 1);
+    graphicsState_->setTextRenderMode(mode);
+    graphicsState_->setCharacterSpacing(characterSpacing);
+
+    openBlock();
+    writeStyle(graphicsState_->getStroke(), graphicsState_->getFill());
+    TextWriter writer(block(), manager, font->getFontSize(), characterSpacing);
+    writer.writeFontSelection(first->resource);
+    switch (mode) {
+    case 0:
+        emit("0 Tr\n");
+        break;
+    case 1:
+        emit("1 Tr\n");
+        break;
+    case 2:
+        emit("2 Tr\n");
+        break;
+    default:
+        throwAtCodeLocation(Core::UnreacheableCodeException(u"an unknown text render mode"), "PDFPage", 1001);
+    }
+    emit("{0} Tc\n", characterSpacing);
+    emit("BT\n");
+    // The text space is flipped back upright against the host's top-left space.
+    if (x == 0.0f && y == 0.0f)
+        emit("1 0 0 -1 0 0 Tm\n");
+    else
+        emit("1 0 0 -1 {0} {1} Tm\n", x, y);
+    if (glyphs.hasComplexRun())
+        writer.writeMixedText(glyphs);
+    else
+        writer.writeSimpleText(glyphs);
+    // ISO 32000-1, 8.2: no "q" or "Q" inside a text object.
+    emit("ET\nQ\n");
+    commitBlock();
+}
+
+Drawing::SizeF PDFPage::measureString(Core::String text)
+{
+    if (!graphicsState_->hasStroke() && !graphicsState_->hasFill())
+        return {0.0f, 0.0f};
+    const SmartPtr<Drawing::Font> font = graphicsState_->getFont();
+    activateFont(font);
+    PDFFontResourceManager& manager = *currentFontManager_;
+    const Drawing::FontProgram& program = *manager.getFontProgram();
+    PDFTextGlyphs glyphs(program, text, false);
+    manager.collectGlyphs(glyphs);
+
+    // The widths the file gives the glyphs, so what is measured is what readers lay out.
+    const Drawing::FontMetrics& metrics = program.getMetrics();
+    const float fontSize = font->getFontSize();
+    const float unitScale = fontSize / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
+    std::int64_t shaped = 0;
+    std::int64_t thousandths = 0;
+    for (const PDFGlyphRun& run : glyphs.getRuns()) {
+        for (const PDFGlyph& glyph : run.glyphs) {
+            if (run.complex) {
+                shaped += glyph.advance;
+            } else {
+                thousandths += manager.getResources()[glyph.resource]->getGlyphWidth(glyph.glyph) - glyph.kerning;
+            }
+        }
+    }
+    const float width = static_cast<float>(shaped) * unitScale + static_cast<float>(thousandths) / 1000.0f * fontSize;
+    return {width, static_cast<float>(metrics.ascent - metrics.descent) * unitScale};
 }
 
 } // namespace Drawing::PDF

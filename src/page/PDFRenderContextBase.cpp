@@ -1,5 +1,7 @@
 #include "drawpdf/PDFRenderContextBase.h"
 
+#include "document/PDFTrailer.h"
+
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/PatternBrush.h"
@@ -113,8 +115,8 @@ SmartPtr<Drawing::IOutputContext> PDFRenderContextBase::createPatternOutputConte
 
 SmartPtr<Drawing::ResourceManager> PDFRenderContextBase::getResourceManager() const
 {
-    // The document's font manager serves its fragments too; it comes with the document's text support.
-    throwAtCodeLocation(Core::Exception(0, Core::String(u"fonts are not available in this build")), "PDFRenderContextBase", __LINE__);
+    // The document's font manager serves its fragments too.
+    return trailer_->getResourceManager();
 }
 
 void PDFRenderContextBase::setProperty(const Drawing::DrawingProperty&) {}

@@ -14,6 +14,7 @@
 #include "page/PDFPages.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
@@ -65,18 +66,6 @@ int groupNumber(const std::string& pdf, const std::string& layer)
     std::regex_search(pdf, m, std::regex("\n([0-9]+) 0 obj\n<<\n/Type /OCG\n/Name\\(" + layer + "\\)\n"));
     return m.empty() ? 0 : std::stoi(m[1]);
 }
-
-struct LogCapture {
-    LogCapture()
-    {
-        Core::Log::setSink([this](Core::Log::Level level, const Core::String& text) {
-            if (level == Core::Log::Level::Warning)
-                warnings.push_back(text.toUtf8());
-        });
-    }
-    ~LogCapture() { Core::Log::setSink({}); }
-    std::vector<std::string> warnings;
-};
 
 // Two layers used out of name order, one nested in the other, one used again on the next page with
 // another print flag.

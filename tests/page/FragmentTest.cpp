@@ -16,6 +16,7 @@
 #include "platform/core/MD5MessageDigest.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
@@ -26,43 +27,6 @@ using Drawing::Matrix;
 constexpr Rgb red{255, 0, 0};
 constexpr Rgb blue{0, 0, 255};
 constexpr Rgb white{255, 255, 255};
-
-PDFSettings uncompressed()
-{
-    PDFSettings settings;
-    settings.compressStreams = false;
-    return settings;
-}
-
-SmartPtr<Drawing::Brush> solid(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    return makeSmart<Drawing::SolidColorBrush>(Drawing::Color::fromRGB(r, g, b));
-}
-
-Matrix translation(float x, float y)
-{
-    return Matrix(1, 0, 0, 1, x, y);
-}
-
-int countOf(std::string_view text, std::string_view needle)
-{
-    int count = 0;
-    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
-        ++count;
-    return count;
-}
-
-// The whole indirect object ("N 0 obj" to "endobj") whose text holds marker.
-std::string objectWith(const std::string& pdf, std::string_view marker)
-{
-    const std::size_t at = pdf.find(marker);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t header = pdf.rfind(" 0 obj\n", at);
-    const std::size_t begin = pdf.rfind('\n', header) + 1;
-    const std::size_t end = pdf.find("endobj\n", at);
-    return pdf.substr(begin, end + 7 - begin);
-}
 
 bool near(const Rgb& actual, const Rgb& expected)
 {

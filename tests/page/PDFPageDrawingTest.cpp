@@ -9,6 +9,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
@@ -24,29 +25,6 @@ PDFSettings plain(int standard = PlainPDF, int precision = 3)
     settings.numberPrecision = precision;
     return settings;
 }
-
-SmartPtr<Drawing::Brush> solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, float opacity = 1.0f)
-{
-    return makeSmart<Drawing::SolidColorBrush>(Drawing::Color::fromRGB(r, g, b), opacity);
-}
-
-SmartPtr<Drawing::Stroke> pen(float width, std::uint8_t gray = 0)
-{
-    return makeSmart<Drawing::Stroke>(Drawing::Color::fromRGB(gray, gray, gray), width);
-}
-
-// Collects what the library logs while it lives.
-struct LogCapture {
-    LogCapture()
-    {
-        Core::Log::setSink([this](Core::Log::Level level, const Core::String& text) {
-            if (level == Core::Log::Level::Warning)
-                warnings.push_back(text.toUtf8());
-        });
-    }
-    ~LogCapture() { Core::Log::setSink({}); }
-    std::vector<std::string> warnings;
-};
 
 bool near(const Rgb& actual, const Rgb& expected, int tolerance)
 {

@@ -12,6 +12,7 @@
 #include "page/PDFPatternResource.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
@@ -21,43 +22,6 @@ using Drawing::Matrix;
 
 constexpr Rgb red{255, 0, 0};
 constexpr Rgb white{255, 255, 255};
-
-PDFSettings uncompressed()
-{
-    PDFSettings settings;
-    settings.compressStreams = false;
-    return settings;
-}
-
-SmartPtr<Drawing::Brush> solid(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    return makeSmart<Drawing::SolidColorBrush>(Drawing::Color::fromRGB(r, g, b));
-}
-
-Matrix translation(float x, float y)
-{
-    return Matrix(1, 0, 0, 1, x, y);
-}
-
-int countOf(std::string_view text, std::string_view needle)
-{
-    int count = 0;
-    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
-        ++count;
-    return count;
-}
-
-// The whole indirect object ("N 0 obj" to "endobj") whose text holds marker, from position from on.
-std::string objectWith(const std::string& pdf, std::string_view marker, std::size_t from = 0)
-{
-    const std::size_t at = pdf.find(marker, from);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t header = pdf.rfind(" 0 obj\n", at);
-    const std::size_t begin = pdf.rfind('\n', header) + 1;
-    const std::size_t end = pdf.find("endobj\n", at);
-    return pdf.substr(begin, end + 7 - begin);
-}
 
 // A square cell with a red square in its first quarter: from (0, 0) to half the size in cell space.
 SmartPtr<Drawing::IOutputContext> redQuarterCell(Drawing::IOutputContext& doc, float size = 10)

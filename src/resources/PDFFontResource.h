@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "document/PDFObject.h"
+#include "drawpdf/drawing/Font.h"
+#include "platform/fonts/FontProgram.h"
+
+namespace Drawing::PDF {
+
+class PDFFontDescriptor;
+class PDFFontResourceManager;
+
+// The PDF font flavour of a resource; the numbers are fixed.
+enum class FontResourceKind : std::uint32_t {
+    Type0TrueType = 0, // /Type0 over a /CIDFontType2 descendant, two-byte codes equal to glyph ids
+    TrueType = 1,      // simple /TrueType font
+    Type1 = 2,         // simple /Type1 font with its Type 1 program when allowed
+    Type1Standard = 3, // one of the 14 standard fonts, never embedded
+    Type1C = 4,        // simple /Type1 font over a compact (CFF) program
+    Type0CFF = 5,      // /Type0 over a /CIDFontType0 descendant
+};
+
+// One PDF font of a manager. The constructor chooses the flavour from the font program, the settings
+// and the document's standard; the glyphs of the texts drawn with it are collected until the document
+// ends, when the manager has it written by the writer of its kind.
+class PDFFontResource : public PDFObject {
+public:
+    // The one-byte codes a simple font hands out: 1 to 255.
+    static constexpr std::size_t simpleFontCapacity = 255;
+
+    // Refuses a font that forbids embedding under PDF/A and PDF/X (message 24009) before it takes an
+    // object number, so a refused font leaves the numbering as it was.
+    PDFFontResource(PDFTrailer* trailer, SmartPtr<Drawing::Font> font, SmartPtr<Drawing::FontProgram> program,
+                    PDFFontResourceManager* owner);
+    ~PDFFontResource() override;
+
+    FontResourceKind getKind() const noexcept { return kind_; }
+    bool isCIDFont() const noexcept { return kind_ == FontResourceKind::Type0TrueType || kind_ == FontResourceKind::Type0CFF; }
+    const Core::String& getName() const noexcept { return name_; }
+    void setName(Core::String name) { name_ = std::move(name); }
+    const SmartPtr<PDFFontDescriptor>& getDescriptor() const noexcept { return descriptor_; }
+
+    // --- Glyph collection
+
+    bool holdsGlyph(std::int32_t glyph) const { return byGlyph_.count(glyph) != 0; }
+    // Whether the resource can give codes to that many further glyphs.
+    bool hasRoomFor(std::size_t newGlyphs) const noexcept;
+    std::size_t getGlyphCount() const noexcept { return entries_.size(); }
+    // Records a glyph and returns its code. The text is what the glyph stands for in the ToUnicode
+    // map, in reading order; empty for none. A glyph keeps the text of its first recording, so the
+    // text extracted from what was drawn earlier never changes.
+    std::int32_t addGlyph(std::int32_t glyph, std::u16string_view text, bool rightToLeft = false);
+    // The code of a collected glyph: glyph id or CID for composite fonts, 1 to 255 for simple fonts,
+    // 0 for a glyph a simple font never collected.
+    std::int32_t getCharCode(std::int32_t glyph) const;
+    // The text the ToUnicode map gives a collected glyph; null for none.
+    const std::u16string* getGlyphText(std::int32_t glyph) const;
+    // The width of a collected glyph in 1000 units per em, as /W or /Widths give it.
+    std::int32_t getGlyphWidth(std::int32_t glyph) const;
+    // The collected glyphs in ascending id order.
+    std::vector<std::int32_t> getGlyphIds() const;
+
+    // --- Writing
+
+    // Writes the font with the objects it owns, by the writer of its kind. embedFontFile is false for
+    // every resource after a manager's first: they refer to the font file the first one wrote.
+    void writeFont(SmartPtr<PDFStream> out, bool embedFontFile);
+    // Font resources are written only through their manager.
+    void write(SmartPtr<PDFStream> out) override;
+
+    // The ToUnicode CMap of the collected glyphs (ISO 32000-1, 9.10.3).
+    // Readers place the characters of one glyph left to right and then reverse right-to-left lines,
+    // so a right-to-left glyph's characters stand in the map in visual order.
+    std::string buildToUnicodeCMap() const;
+    // The characters of a text in reverse order, surrogate pairs kept whole.
+    static std::u16string reverseCharacters(std::u16string_view text);
+    // The /CIDSet bitmap: bit 7 - cid % 8 of byte cid / 8 for every CID present, CID 0 included.
+    Core::ByteArray buildCIDSet() const;
+
+    // --- Helpers shared with the page and the writers
+
+    // One of the 14 standard font names, any ASCII case.
+    static bool isStandard14Font(const Core::String& name);
+    // The font's family with ",Bold" and ",Italic" as the style asks, escaped as a PDF name (without
+    // the slash).
+    static std::string getBaseFontName(const SmartPtr<Drawing::Font>& font);
+    // A font-unit value in 1000 units per em, truncated toward zero; unscaled when unitsPerEm is 0.
+    static std::int32_t scaleToThousand(std::int32_t value, std::int32_t unitsPerEm) noexcept;
+    // The "CFF " table of an sfnt program. Throws message 24017 when there is none or when the table
+    // directory or the table reaches past the data.
+    static Core::ByteArray extractCFFTable(const Core::ByteArray& data);
+
+private:
+    struct Entry {
+        std::int32_t glyph;
+        std::int32_t code;
+        std::int32_t width;
+        std::u16string text;
+        // Met in a right-to-left run: the map holds its characters in visual order.
+        bool rightToLeft;
+    };
+
+    FontResourceKind chooseKind() const;
+    bool isEmbeddingRequired() const noexcept;
+    // Whether the kind writes a font file: the settings, the standard and the program's permission.
+    bool embedsFontFile() const noexcept;
+    // The entries in ascending code order.
+    std::vector<const Entry*> entriesByCode() const;
+
+    using Out = SmartPtr<PDFStream>;
+    void writeType0(const Out& out, bool embedFontFile);
+    void writeTrueType(const Out& out, bool embedFontFile);
+    void writeType1(const Out& out, bool embedFontFile);
+    void writeType1Standard(const Out& out);
+    void writeType1C(const Out& out, bool embedFontFile);
+    // The simple kinds' common tail: descriptor, encoding, ToUnicode map and font dictionary.
+    void writeSimpleFont(const Out& out, std::string_view subtype, const std::string& baseFont);
+    void writeWidths(PDFStream& out) const;
+    // Whether a font file must be made: the manager has none yet or this resource writes its own.
+    bool needsFontFileData(bool writeStream) const noexcept;
+    // Writes the font-file stream, or refers to the one the manager's first resource wrote, and
+    // points the descriptor to it.
+    void embedFontFile(const Out& out, const Core::ByteArray& data, bool writeStream);
+    int writeToUnicode(const Out& out);
+
+    SmartPtr<Drawing::Font> font_;
+    SmartPtr<Drawing::FontProgram> program_;
+    PDFFontResourceManager* owner_ = nullptr;
+    FontResourceKind kind_ = FontResourceKind::TrueType;
+    std::int32_t unitsPerEm_ = 0;
+    SmartPtr<PDFFontDescriptor> descriptor_;
+    Core::String name_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::int32_t, std::uint32_t> byGlyph_;
+};
+
+} // namespace Drawing::PDF

@@ -1,0 +1,87 @@
+// Simple fonts: one-byte codes handed out in order of first use, with their own encoding and widths.
+#include "document/PDFName.h"
+#include "document/PDFStream.h"
+#include "document/PDFTrailer.h"
+#include "resources/CustomFontEncoding.h"
+#include "resources/PDFFontDescriptor.h"
+#include "resources/PDFFontResource.h"
+#include "resources/PDFFontResourceManager.h"
+
+namespace Drawing::PDF {
+
+bool PDFFontResource::needsFontFileData(bool writeStream) const noexcept
+{
+    return writeStream || owner_->getFontFileObjectNumber() < 0;
+}
+
+void PDFFontResource::writeTrueType(const Out& out, bool embedFontFile)
+{
+    if (embedsFontFile())
+        this->embedFontFile(out, needsFontFileData(embedFontFile) ? program_->getFontData() : Core::ByteArray(), embedFontFile);
+    writeSimpleFont(out, "TrueType", getBaseFontName(font_));
+}
+
+void PDFFontResource::writeType1(const Out& out, bool embedFontFile)
+{
+    if (embedsFontFile())
+        this->embedFontFile(out, needsFontFileData(embedFontFile) ? program_->getFontData() : Core::ByteArray(), embedFontFile);
+    writeSimpleFont(out, "Type1", getBaseFontName(font_));
+}
+
+void PDFFontResource::writeType1Standard(const Out& out)
+{
+    writeSimpleFont(out, "Type1", escapeName(program_->getMetrics().fontName));
+}
+
+void PDFFontResource::writeType1C(const Out& out, bool embedFontFile)
+{
+    if (embedsFontFile()) {
+        Core::ByteArray data;
+        if (needsFontFileData(embedFontFile))
+            data = program_->isSfntFont() ? extractCFFTable(program_->getFontData()) : program_->getFontData();
+        this->embedFontFile(out, data, embedFontFile);
+    }
+    writeSimpleFont(out, "Type1", getBaseFontName(font_));
+}
+
+void PDFFontResource::writeSimpleFont(const Out& out, std::string_view subtype, const std::string& baseFont)
+{
+    if (descriptor_) {
+        descriptor_->setFontName(baseFont);
+        descriptor_->write(out);
+    }
+    std::vector<std::pair<std::int32_t, std::string>> differences;
+    differences.reserve(entries_.size());
+    for (const Entry& entry : entries_)
+        differences.emplace_back(entry.code, program_->getGlyphName(entry.glyph));
+    CustomFontEncoding encoding(trailer(), std::move(differences));
+    encoding.write(out);
+    const int toUnicode = writeToUnicode(out);
+
+    writeObjectHeader(*out);
+    beginDictionary(*out);
+    out->writeFormatted("/Type /Font\n/Subtype /{0}\n", subtype);
+    out->writeFormatted("/BaseFont /{0}\n", baseFont);
+    writeWidths(*out);
+    if (descriptor_)
+        out->writeFormatted("/FontDescriptor {0} 0 R\n", descriptor_->getObjectNumber());
+    out->writeFormatted("/Encoding {0} 0 R\n", encoding.getObjectNumber());
+    out->writeFormatted("/ToUnicode {0} 0 R\n", toUnicode);
+    endDictionary(*out);
+    writeObjectFooter(*out);
+}
+
+void PDFFontResource::writeWidths(PDFStream& out) const
+{
+    // Codes run from 1 without gaps, in the order the entries were made.
+    if (entries_.empty())
+        return;
+    out.writeFormatted("/FirstChar 1\n/LastChar {0}\n/Widths [", static_cast<int>(entries_.size()));
+    std::string widths;
+    for (const Entry& entry : entries_)
+        Core::Format::append(widths, "{0} ", entry.width);
+    out.write(std::string_view(widths));
+    out.write(std::string_view("]\n"));
+}
+
+} // namespace Drawing::PDF

@@ -1,0 +1,180 @@
+#include "resources/PDFTextGlyphs.h"
+
+#include <algorithm>
+
+#include "platform/fonts/FontScriptIterator.h"
+#include "platform/fonts/UnicodeRanges.h"
+#include "resources/PDFFontResource.h"
+
+namespace Drawing::PDF {
+
+namespace {
+
+char32_t characterAt(std::u16string_view text, std::size_t index) noexcept
+{
+    std::size_t length = 1;
+    return index < text.size() ? Drawing::UnicodeRanges::decode(text, index, length) : 0;
+}
+
+} // namespace
+
+PDFTextGlyphs::PDFTextGlyphs(const Drawing::FontProgram& program, const Core::String& text, bool rightToLeft)
+{
+    Drawing::FontScriptIterator iterator(text, rightToLeft);
+    runs_.reserve(iterator.getRuns().size());
+    for (const Drawing::FontScript& script : iterator.getRuns()) {
+        PDFGlyphRun& run = runs_.emplace_back();
+        run.script = script;
+        run.complex = program.isComplexScript(script);
+        if (run.complex) {
+            complex_ = true;
+            addComplexRun(program, run);
+        } else {
+            addSimpleRun(program, run);
+        }
+    }
+    // Runs against the paragraph's direction stand in reverse order, and so does the whole line of a
+    // right-to-left paragraph (UAX #9, rule L2, for levels up to 2): an Arabic word next to a Hebrew
+    // one in a left-to-right paragraph stands to its right.
+    for (auto first = runs_.begin(); first != runs_.end();) {
+        auto last = first;
+        while (last != runs_.end() && last->script.isRTL() != rightToLeft)
+            ++last;
+        std::reverse(first, last);
+        first = last == runs_.end() ? last : last + 1;
+    }
+    if (rightToLeft)
+        std::reverse(runs_.begin(), runs_.end());
+}
+
+bool PDFTextGlyphs::empty() const noexcept
+{
+    return firstGlyph() == nullptr;
+}
+
+const PDFGlyph* PDFTextGlyphs::firstGlyph() const noexcept
+{
+    for (const PDFGlyphRun& run : runs_)
+        if (!run.glyphs.empty())
+            return &run.glyphs.front();
+    return nullptr;
+}
+
+void PDFTextGlyphs::addSimpleRun(const Drawing::FontProgram& program, PDFGlyphRun& run)
+{
+    const std::u16string_view units = run.script.getText().view();
+    std::vector<std::int32_t> ids;
+    program.getCharacterGlyphs(units, ids);
+    run.glyphs.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0)
+            continue;
+        PDFGlyph& glyph = run.glyphs.emplace_back();
+        glyph.glyph = ids[i];
+        glyph.advance = program.getAdvanceWidth(ids[i]);
+        glyph.clusterStart = static_cast<std::uint32_t>(i);
+        const bool pair = i + 1 < units.size() && Drawing::UnicodeRanges::isHighSurrogate(units[i])
+            && Drawing::UnicodeRanges::isLowSurrogate(units[i + 1]);
+        glyph.clusterEnd = static_cast<std::uint32_t>(i + (pair ? 2 : 1));
+    }
+    // A right-to-left run the shaper does not handle is drawn in reverse character order.
+    if (run.script.isRTL())
+        std::reverse(run.glyphs.begin(), run.glyphs.end());
+
+    // Kerning between neighbours as they stand, left glyph first. TrueType fonts do not kern next to
+    // a space.
+    const bool trueType = program.getFontType() == Drawing::FontType::TrueType;
+    const std::int32_t unitsPerEm = program.getMetrics().unitsPerEm;
+    for (std::size_t i = 1; i < run.glyphs.size(); ++i) {
+        const PDFGlyph& left = run.glyphs[i - 1];
+        PDFGlyph& right = run.glyphs[i];
+        const char32_t leftCharacter = characterAt(units, left.clusterStart);
+        const char32_t rightCharacter = characterAt(units, right.clusterStart);
+        if (trueType && (leftCharacter == U' ' || rightCharacter == U' '))
+            continue;
+        const Drawing::KerningRecord record
+            = program.getKerning(left.glyph, right.glyph, Drawing::UnicodeRanges::isMark(rightCharacter));
+        if (record.present)
+            right.kerning = -PDFFontResource::scaleToThousand(record.x, unitsPerEm);
+    }
+}
+
+void PDFTextGlyphs::addComplexRun(const Drawing::FontProgram& program, PDFGlyphRun& run)
+{
+    const std::vector<Drawing::ShapedGlyph>& shaped = program.shape(run.script);
+    const auto textSize = static_cast<std::int32_t>(run.script.getText().length());
+
+    // A cluster runs from its value to the next larger value of the run, or to the end of the text.
+    std::vector<std::int32_t> starts;
+    starts.reserve(shaped.size());
+    for (const Drawing::ShapedGlyph& g : shaped)
+        starts.push_back(std::clamp(g.cluster, 0, textSize));
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+    run.glyphs.reserve(shaped.size());
+    for (const Drawing::ShapedGlyph& g : shaped) {
+        if (g.glyphId < 0)
+            continue;
+        PDFGlyph& glyph = run.glyphs.emplace_back();
+        glyph.glyph = g.glyphId;
+        glyph.advance = g.xAdvance;
+        glyph.xOffset = g.xOffset;
+        glyph.yOffset = g.yOffset;
+        const std::int32_t start = std::clamp(g.cluster, 0, textSize);
+        const auto next = std::upper_bound(starts.begin(), starts.end(), start);
+        glyph.clusterStart = static_cast<std::uint32_t>(start);
+        glyph.clusterEnd = static_cast<std::uint32_t>(next == starts.end() ? textSize : *next);
+    }
+    // Glyphs of one cluster stand together.
+    for (std::size_t begin = 0; begin < run.glyphs.size();) {
+        std::size_t end = begin + 1;
+        while (end < run.glyphs.size() && run.glyphs[end].clusterStart == run.glyphs[begin].clusterStart)
+            ++end;
+        if (end - begin > 1)
+            shareCluster(program, run, begin, end);
+        begin = end;
+    }
+}
+
+void PDFTextGlyphs::shareCluster(const Drawing::FontProgram& program, PDFGlyphRun& run, std::size_t begin, std::size_t end)
+{
+    const std::u16string_view cluster = run.clusterText(run.glyphs[begin]);
+    std::vector<char32_t> characters;
+    for (std::size_t i = 0, length = 1; i < cluster.size(); i += length)
+        characters.push_back(Drawing::UnicodeRanges::decode(cluster, i, length));
+    std::vector<bool> taken(characters.size(), false);
+    const auto append = [](std::u16string& out, char32_t c) {
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    };
+    // The first in reading order: the leftmost of a left-to-right run, the rightmost of a right-to-left one.
+    const std::size_t lead = run.script.isRTL() ? end - 1 : begin;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i == lead)
+            continue;
+        PDFGlyph& glyph = run.glyphs[i];
+        glyph.text = PDFGlyph::noText;
+        const char32_t own = program.getCharacterOfGlyph(glyph.glyph);
+        for (std::size_t c = 0; c < characters.size(); ++c) {
+            if (!taken[c] && characters[c] == own) {
+                taken[c] = true;
+                glyph.text = static_cast<std::int32_t>(run.texts.size());
+                append(run.texts.emplace_back(), own);
+                break;
+            }
+        }
+    }
+    std::u16string rest;
+    for (std::size_t c = 0; c < characters.size(); ++c)
+        if (!taken[c])
+            append(rest, characters[c]);
+    run.glyphs[lead].text = static_cast<std::int32_t>(run.texts.size());
+    run.texts.push_back(std::move(rest));
+}
+
+} // namespace Drawing::PDF

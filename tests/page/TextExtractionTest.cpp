@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+
+#include "drawpdf/PDFDocument.h"
+#include "drawpdf/drawing/Drawing.h"
+#include "platform/fonts/FontFiles.h"
+#include "platform/fonts/FontScriptIterator.h"
+#include "resources/PDFFontResource.h"
+#include "support/Documents.h"
+#include "support/Readers.h"
+
+namespace {
+
+using namespace Drawing::PDF;
+using namespace drawpdf::test;
+
+PDFSettings uncompressed()
+{
+    PDFSettings settings;
+    settings.compressStreams = false;
+    return settings;
+}
+
+struct Line {
+    const char16_t* text;
+    float x;
+    float y;
+    float spacing = 0.0f;
+    bool rightToLeft = false;
+};
+
+// One page of lines in one font, filled black.
+std::string drawLines(const char16_t* family, float size, const std::vector<Line>& lines, PDFSettings settings = uncompressed())
+{
+    return writeDocument({{500, 300}}, [&](PDFDocument& d, int) {
+        d.setFont(makeSmart<Drawing::Font>(family, size));
+        d.setStroke(nullptr);
+        d.setFill(makeSmart<Drawing::SolidColorBrush>(Drawing::Color::fromRGB(0, 0, 0)));
+        for (const Line& line : lines)
+            d.drawText(line.text, 0, line.x, line.y, line.spacing, line.rightToLeft);
+    }, settings);
+}
+
+// pdftotext's text without the bidirectional embedding marks it puts around right-to-left lines.
+std::string logicalText(const std::string& path)
+{
+    std::string text = pdfText(path);
+    for (const char* mark : {"\u202A", "\u202B", "\u202C"})
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.erase(at, 3);
+    return text;
+}
+
+const Word* findWord(const std::vector<Word>& words, const std::string& text)
+{
+    for (const Word& word : words)
+        if (word.text == text)
+            return &word;
+    return nullptr;
+}
+
+// The x of the first character c of MuPDF's structured text.
+double mupdfCharacterX(const std::string& path, char c)
+{
+    const ProcessResult result = runProcess({"mutool", "draw", "-q", "-F", "stext", "-o", "-", path});
+    EXPECT_TRUE(result.succeeded()) << result.describe();
+    const std::regex character("<char [^>]*x=\"([0-9.]+)\"[^>]*c=\"" + std::string(1, c) + "\"");
+    std::smatch match;
+    if (!std::regex_search(result.out, match, character))
+        return -1;
+    return std::stod(match[1]);
+}
+
+float unitsToPoints(const Drawing::FontProgram& program, std::int64_t units, float size)
+{
+    return static_cast<float>(units) * size / static_cast<float>(program.getMetrics().unitsPerEm);
+}
+
+TEST(TextExtraction, KerningTightensAndSpacingWidens)
+{
+    // In DejaVu Sans A and V kern both ways; the file's numbers are thousandths of an em.
+    const auto program = FontFiles::load(FontFiles::dejaVuSans);
+    const std::int32_t unitsPerEm = program->getMetrics().unitsPerEm;
+    const std::int32_t a = program->getGlyphIndex(U'A');
+    const std::int32_t v = program->getGlyphIndex(U'V');
+    const auto thousandths = [unitsPerEm](std::int32_t units) { return PDFFontResource::scaleToThousand(units, unitsPerEm); };
+    ASSERT_LT(program->getKerningValue(a, v), 0);
+    ASSERT_LT(program->getKerningValue(v, a), 0);
+    const float size = 20.0f;
+    const int width = thousandths(program->getAdvanceWidth(a)) * 3 + thousandths(program->getAdvanceWidth(v)) * 3;
+    const float plain = static_cast<float>(width) / 1000.0f * size;
+    const float kerned = static_cast<float>(width + 3 * thousandths(program->getKerningValue(a, v))
+                                            + 2 * thousandths(program->getKerningValue(v, a)))
+        / 1000.0f * size;
+
+    const TempPdf tight = checkPdf(drawLines(u"DejaVu Sans", size, {{u"AVAVAV X", 10, 50}}));
+    const TempPdf wide = checkPdf(drawLines(u"DejaVu Sans", size, {{u"AVAVAV X", 10, 50, 2.0f}}));
+    const std::vector<Word> tightWords = pdfWords(tight);
+    const std::vector<Word> wideWords = pdfWords(wide);
+    const Word* word = findWord(tightWords, "AVAVAV");
+    ASSERT_NE(word, nullptr);
+    EXPECT_NEAR(word->xMin, 10.0, 0.01);
+    EXPECT_NEAR(word->xMax - word->xMin, kerned, 0.05);
+    EXPECT_LT(word->xMax - word->xMin, plain - 5.0f);
+    // Seven glyphs stand before the X, each two points wider.
+    const Word* x = findWord(tightWords, "X");
+    const Word* wideX = findWord(wideWords, "X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(wideX, nullptr);
+    EXPECT_NEAR(wideX->xMin - x->xMin, 7 * 2.0, 0.01);
+    EXPECT_NEAR(mupdfCharacterX(wide.path(), 'X') - mupdfCharacterX(tight.path(), 'X'), 7 * 2.0, 0.01);
+}
+
+TEST(TextExtraction, RightToLeftWordsComeOutInLogicalOrder)
+{
+    struct Case {
+        const char16_t* family;
+        const char16_t* text;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {u"Noto Sans Arabic", u"\u0633\u0644\u0627\u0645", false},            // salam: lam and alef join
+        {u"Noto Sans Arabic", u"\u0628\u0650\u0633\u0652\u0645\u0650", false}, // bismi, with its marks
+        {u"Noto Sans Hebrew", u"\u05E9\u05DC\u05D5\u05DD", false},            // shalom
+        {u"Noto Sans Hebrew", u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", true}, // with points
+        {u"DejaVu Sans", u"\u0633\u0644\u0627\u0645 \u05E9\u05DC\u05D5\u05DD", true},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Core::String(c.text).toUtf8();
+        SCOPED_TRACE(text);
+        const TempPdf file = checkPdf(drawLines(c.family, 20, {{c.text, 20, 50, 0, c.rightToLeft}}));
+        EXPECT_EQ(logicalText(file), text + "\n\n\f");
+        const std::vector<FontRow> fonts = pdfFonts(file);
+        ASSERT_EQ(fonts.size(), 1u);
+        EXPECT_TRUE(fonts[0].subset && fonts[0].unicode);
+    }
+}
+
+TEST(TextExtraction, DevanagariClustersMapToTheirCharacters)
+{
+    // ka virama ssa is one conjunct glyph; the vowel sign i stands before its consonant.
+    const char16_t* text = u"\u0915\u094D\u0937 \u0915\u093F \u0939\u093F\u0928\u094D\u0926\u0940";
+    const std::string pdf = drawLines(u"Lohit Devanagari", 20, {{text, 20, 50}});
+    const TempPdf file = checkPdf(pdf);
+    EXPECT_EQ(pdfText(file), Core::String(text).toUtf8() + "\n\n\f");
+    // The conjunct's glyph stands for its whole cluster.
+    const auto program = FontFiles::load(FontFiles::lohitDevanagari);
+    Drawing::FontScriptIterator runs(Core::String(u"\u0915\u094D\u0937"), false);
+    const std::int32_t conjunct = program->shape(runs.next()).front().glyphId;
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "<%04X> <0915094D0937>\n", static_cast<unsigned>(conjunct));
+    EXPECT_NE(pdf.find(entry), std::string::npos) << entry;
+    // Words stand where they were drawn, each one box.
+    const std::vector<Word> words = pdfWords(file);
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_NEAR(words[0].xMin, 20.0, 0.01);
+}
+
+TEST(TextExtraction, LatinAfterArabicStartsWhereTheShapedWidthEnds)
+{
+    const float size = 16.0f;
+    const auto program = FontFiles::load(FontFiles::dejaVuSans);
+    Drawing::FontScriptIterator runs(Core::String(u"\u0633\u0644\u0627\u0645"), false);
+    std::int64_t shaped = 0;
+    for (const Drawing::ShapedGlyph& glyph : program->shape(runs.next()))
+        shaped += glyph.xAdvance;
+    // The space after the Arabic word belongs to the Latin run: its width as the file gives it.
+    const float space = static_cast<float>(PDFFontResource::scaleToThousand(
+                            program->getAdvanceWidth(program->getGlyphIndex(U' ')), program->getMetrics().unitsPerEm))
+        / 1000.0f * size;
+    const float expected = 30.0f + unitsToPoints(*program, shaped, size) + space;
+
+    const TempPdf file = checkPdf(drawLines(u"DejaVu Sans", size, {{u"\u0633\u0644\u0627\u0645 abc", 30, 60}}));
+    const std::vector<Word> words = pdfWords(file);
+    const Word* latin = findWord(words, "abc");
+    ASSERT_NE(latin, nullptr);
+    EXPECT_NEAR(latin->xMin, expected, 0.01);
+    EXPECT_NEAR(mupdfCharacterX(file.path(), 'a'), expected, 0.01);
+}
+
+TEST(TextExtraction, EveryKindGivesBackItsText)
+{
+    struct Case {
+        const char* name;
+        const char16_t* family;
+        std::function<void(PDFSettings&)> settings;
+        const char16_t* text;
+    };
+    const auto none = [](PDFSettings&) {};
+    const char16_t* european = u"\u00c0 la cr\u00e8me br\u00fbl\u00e9e, \u03b1\u03b2\u03b3 \u0436\u0451\u043b\u0442\u044b\u0439!";
+    const Case cases[] = {
+        {"composite TrueType", u"DejaVu Sans", none, european},
+        {"simple TrueType", u"DejaVu Sans", [](PDFSettings& s) { s.fontMode = 0; }, european},
+        {"unembedded TrueType", u"DejaVu Sans", [](PDFSettings& s) { s.embedFonts = false; }, european},
+        {"standard 14", u"Times-Roman", none, european},
+        {"standard 14 under PDF/A", u"Courier", [](PDFSettings& s) { s.standard = PDFA1b; }, european},
+        {"CJK composite", u"IPAGothic", none, u"\u6771\u4eac\u3068\u5927\u962a \u30ab\u30bf\u30ab\u30ca"},
+        {"CJK simple", u"IPAGothic", [](PDFSettings& s) { s.fontMode = 0; }, u"\u6771\u4eac\u3068\u5927\u962a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PDFSettings settings = uncompressed();
+        c.settings(settings);
+        const TempPdf file = checkPdf(drawLines(c.family, 12, {{c.text, 10, 40}}, settings));
+        EXPECT_EQ(pdfText(file), Core::String(c.text).toUtf8() + "\n\n\f");
+    }
+}
+
+} // namespace
