@@ -209,10 +209,17 @@ private:
             out_ += composite_ ? '<' : '(';
             stringOpen_ = true;
         }
-        if (composite_)
-            Core::Format::append(out_, "{0:X04}", code);
-        else
-            Core::Format::append(out_, "\\{0:O03}", code);
+        // One code per glyph: written by hand, this is the hottest line of text drawing.
+        static constexpr char hex[] = "0123456789ABCDEF";
+        const auto value = static_cast<std::uint32_t>(code);
+        if (composite_) {
+            const char digits[4] = {hex[(value >> 12) & 0xF], hex[(value >> 8) & 0xF], hex[(value >> 4) & 0xF], hex[value & 0xF]};
+            out_.append(digits, 4);
+        } else {
+            const char digits[4] = {'\\', static_cast<char>('0' + ((value >> 6) & 7)), static_cast<char>('0' + ((value >> 3) & 7)),
+                                    static_cast<char>('0' + (value & 7))};
+            out_.append(digits, 4);
+        }
     }
 
     void closeString()

@@ -50,8 +50,14 @@ Core::ByteArray readFile(const std::string& path)
         throwAtCodeLocation(
             Core::IOException(Core::String::concat(Core::String(u"cannot open the font file "), path.c_str())),
             "ResourceManagerImpl", __LINE__);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    // One read of the whole file: fonts run to megabytes.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!bytes.empty())
+        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (file.bad() || size < 0 || (!bytes.empty() && file.gcount() != static_cast<std::streamsize>(bytes.size())))
         throwAtCodeLocation(
             Core::IOException(Core::String::concat(Core::String(u"cannot read the font file "), path.c_str())),
             "ResourceManagerImpl", __LINE__);
