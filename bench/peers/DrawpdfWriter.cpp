@@ -70,6 +70,9 @@ void writeDrawpdf(const WriteJob& job)
             generatePage(index, page);
             doc.startPage(SizeF(pageWidth, pageHeight));
             doc.setTransform(Matrix());
+            // Nothing in the workload is clipped: an empty clip list drops the page's default clip,
+            // as a host that draws inside its pages does.
+            doc.setClip({});
 
             doc.setStroke(rectangleStroke);
             for (const FilledRectangle& r : page.rectangles) {
