@@ -168,10 +168,10 @@ std::vector<std::string> contentStreams(const json& objects)
     return streams;
 }
 
-// Seconds since 1970 of a PDF date "D:YYYYMMDDHHmmSS" with "Z" or "+HH'mm'"; nullopt without a zone.
-std::optional<long long> pdfDateInstant(const std::string& text)
+// Seconds since 1970 of a date matched by form: groups 1 to 6 are year to second, and groups sign,
+// sign + 1 and sign + 2 the zone's sign, hours and minutes (unmatched for "Z"); nullopt on other text.
+std::optional<long long> instantOf(const std::string& text, const std::regex& form, int sign)
 {
-    static const std::regex form(R"(D:(\d{4})(\d{2})(\d{2})(\d{2})(\d{2})(\d{2})(Z|([+-])(\d{2})'(\d{2})'?)(00'00'?)?)");
     std::smatch m;
     if (!std::regex_match(text, m, form))
         return std::nullopt;
@@ -183,33 +183,25 @@ std::optional<long long> pdfDateInstant(const std::string& text)
     tm.tm_min = std::stoi(m[5]);
     tm.tm_sec = std::stoi(m[6]);
     long long seconds = timegm(&tm);
-    if (m[8].matched) {
-        const long long offset = std::stoll(m[9]) * 3600 + std::stoll(m[10]) * 60;
-        seconds += m[8] == "+" ? -offset : offset;
+    if (m[sign].matched) {
+        const long long offset = std::stoll(m[sign + 1]) * 3600 + std::stoll(m[sign + 2]) * 60;
+        seconds += m[sign] == "+" ? -offset : offset;
     }
     return seconds;
 }
 
-// The same for an XMP date "YYYY-MM-DDThh:mm:ss" with "Z" or "+hh:mm".
+// A PDF date "D:YYYYMMDDHHmmSS" with "Z" or "+HH'mm'"; nullopt without a zone.
+std::optional<long long> pdfDateInstant(const std::string& text)
+{
+    static const std::regex form(R"(D:(\d{4})(\d{2})(\d{2})(\d{2})(\d{2})(\d{2})(Z|([+-])(\d{2})'(\d{2})'?)(00'00'?)?)");
+    return instantOf(text, form, 8);
+}
+
+// An XMP date "YYYY-MM-DDThh:mm:ss" with "Z" or "+hh:mm".
 std::optional<long long> xmpDateInstant(const std::string& text)
 {
     static const std::regex form(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d+)?(Z|([+-])(\d{2}):(\d{2})))");
-    std::smatch m;
-    if (!std::regex_match(text, m, form))
-        return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = std::stoi(m[1]) - 1900;
-    tm.tm_mon = std::stoi(m[2]) - 1;
-    tm.tm_mday = std::stoi(m[3]);
-    tm.tm_hour = std::stoi(m[4]);
-    tm.tm_min = std::stoi(m[5]);
-    tm.tm_sec = std::stoi(m[6]);
-    long long seconds = timegm(&tm);
-    if (m[9].matched) {
-        const long long offset = std::stoll(m[10]) * 3600 + std::stoll(m[11]) * 60;
-        seconds += m[9] == "+" ? -offset : offset;
-    }
-    return seconds;
+    return instantOf(text, form, 9);
 }
 
 struct XmlDocFree {
