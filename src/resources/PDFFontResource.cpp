@@ -104,11 +104,20 @@ bool PDFFontResource::hasRoomFor(std::size_t newGlyphs) const noexcept
     return isCIDFont() || entries_.size() + newGlyphs <= simpleFontCapacity;
 }
 
+const PDFFontResource::Entry* PDFFontResource::findEntry(std::int32_t glyph) const noexcept
+{
+    const auto index = static_cast<std::size_t>(glyph);
+    if (glyph < 0 || index >= byGlyph_.size() || byGlyph_[index] == 0)
+        return nullptr;
+    return &entries_[byGlyph_[index] - 1];
+}
+
 std::int32_t PDFFontResource::addGlyph(std::int32_t glyph, std::u16string_view text, bool rightToLeft)
 {
-    const auto found = byGlyph_.find(glyph);
-    if (found != byGlyph_.end())
-        return entries_[found->second].code;
+    if (const Entry* entry = findEntry(glyph))
+        return entry->code;
+    if (glyph < 0 || glyph > maxGlyphId)
+        throwAtCodeLocation(Core::InvalidArgumentException(u"a glyph id outside the font"), "PDFFontResource", __LINE__);
     if (!hasRoomFor(1))
         throwAtCodeLocation(Core::UnreacheableCodeException(u"a simple font past its 255 codes"), "PDFFontResource", __LINE__);
     std::int32_t code = static_cast<std::int32_t>(entries_.size()) + 1;
@@ -116,7 +125,9 @@ std::int32_t PDFFontResource::addGlyph(std::int32_t glyph, std::u16string_view t
         code = glyph;
     else if (kind_ == FontResourceKind::Type0CFF)
         code = program_->getCID(glyph);
-    byGlyph_.emplace(glyph, static_cast<std::uint32_t>(entries_.size()));
+    if (static_cast<std::size_t>(glyph) >= byGlyph_.size())
+        byGlyph_.resize(static_cast<std::size_t>(glyph) + 1, 0);
+    byGlyph_[static_cast<std::size_t>(glyph)] = static_cast<std::uint32_t>(entries_.size()) + 1;
     entries_.push_back({glyph, code, scaleToThousand(program_->getAdvanceWidth(glyph), unitsPerEm_), std::u16string(text),
                         rightToLeft});
     return code;
@@ -124,9 +135,8 @@ std::int32_t PDFFontResource::addGlyph(std::int32_t glyph, std::u16string_view t
 
 std::int32_t PDFFontResource::getCharCode(std::int32_t glyph) const
 {
-    const auto found = byGlyph_.find(glyph);
-    if (found != byGlyph_.end())
-        return entries_[found->second].code;
+    if (const Entry* entry = findEntry(glyph))
+        return entry->code;
     if (kind_ == FontResourceKind::Type0TrueType)
         return glyph;
     if (kind_ == FontResourceKind::Type0CFF)
@@ -136,17 +146,14 @@ std::int32_t PDFFontResource::getCharCode(std::int32_t glyph) const
 
 const std::u16string* PDFFontResource::getGlyphText(std::int32_t glyph) const
 {
-    const auto found = byGlyph_.find(glyph);
-    if (found == byGlyph_.end() || entries_[found->second].text.empty())
-        return nullptr;
-    return &entries_[found->second].text;
+    const Entry* entry = findEntry(glyph);
+    return entry && !entry->text.empty() ? &entry->text : nullptr;
 }
 
 std::int32_t PDFFontResource::getGlyphWidth(std::int32_t glyph) const
 {
-    const auto found = byGlyph_.find(glyph);
-    return found != byGlyph_.end() ? entries_[found->second].width
-                                   : scaleToThousand(program_->getAdvanceWidth(glyph), unitsPerEm_);
+    const Entry* entry = findEntry(glyph);
+    return entry ? entry->width : scaleToThousand(program_->getAdvanceWidth(glyph), unitsPerEm_);
 }
 
 std::vector<std::int32_t> PDFFontResource::getGlyphIds() const

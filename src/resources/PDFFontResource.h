@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "document/PDFObject.h"
@@ -47,7 +46,7 @@ public:
 
     // --- Glyph collection
 
-    bool holdsGlyph(std::int32_t glyph) const { return byGlyph_.count(glyph) != 0; }
+    bool holdsGlyph(std::int32_t glyph) const { return findEntry(glyph) != nullptr; }
     // Whether the resource can give codes to that many further glyphs.
     bool hasRoomFor(std::size_t newGlyphs) const noexcept;
     std::size_t getGlyphCount() const noexcept { return entries_.size(); }
@@ -127,6 +126,9 @@ private:
     // points the descriptor to it.
     void embedFontFile(const Out& out, const Core::ByteArray& data, bool writeStream);
     int writeToUnicode(const Out& out);
+    const Entry* findEntry(std::int32_t glyph) const noexcept;
+    // Glyph ids are 16-bit in every font format the library writes.
+    static constexpr std::int32_t maxGlyphId = 0xFFFF;
 
     SmartPtr<Drawing::Font> font_;
     SmartPtr<Drawing::FontProgram> program_;
@@ -136,7 +138,8 @@ private:
     SmartPtr<PDFFontDescriptor> descriptor_;
     Core::String name_;
     std::vector<Entry> entries_;
-    std::unordered_map<std::int32_t, std::uint32_t> byGlyph_;
+    // Glyph id to its entry's index + 1 (0: not collected): one array read per glyph on the text path.
+    std::vector<std::uint32_t> byGlyph_;
 };
 
 } // namespace Drawing::PDF
