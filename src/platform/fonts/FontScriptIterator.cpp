@@ -1,5 +1,7 @@
 #include "platform/fonts/FontScriptIterator.h"
 
+#include <algorithm>
+
 namespace Drawing {
 
 namespace {
@@ -37,6 +39,16 @@ FontScriptIterator::FontScriptIterator(const Core::String& text, bool rightToLef
     if (units.empty())
         return;
     const Direction paragraph = rightToLeft ? Direction::RightToLeft : Direction::LeftToRight;
+
+    // Plain ASCII in a left-to-right paragraph, the common case of a report, is one run: Latin when it
+    // holds a letter, the shared script otherwise. The general rules below give the same.
+    if (!rightToLeft && std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; })) {
+        const bool hasLetter = std::any_of(units.begin(), units.end(), [](char16_t unit) {
+            return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
+        });
+        runs_.emplace_back(text, 0, hasLetter ? UnicodeRanges::getScript(U'A') : UnicodeRanges::commonScript, false);
+        return;
+    }
 
     std::vector<Character> chars;
     chars.reserve(units.size());
