@@ -23,14 +23,6 @@ using namespace drawpdf::test;
 
 const Drawing::SizeF square(200.0f, 200.0f);
 
-PDFSettings uncompressed(int standard = PlainPDF)
-{
-    PDFSettings settings;
-    settings.compressStreams = false;
-    settings.standard = standard;
-    return settings;
-}
-
 void fillRectangle(PDFDocument& doc, float x, float y, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     doc.setStroke(nullptr);

@@ -13,6 +13,7 @@
 #include "drawpdf/drawing/Image.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ SmartPtr<Image> halves(int width, int height)
         for (int x = 0; x < width; ++x)
             pixels.append(x < width / 2 ? Core::ByteArray{255, 0, 0} : Core::ByteArray{0, 0, 255});
     return Image::fromPixels(width, height, 8, Drawing::ColorSpace::getDeviceRGB(), pixels);
-}
-
-int countOf(std::string_view text, std::string_view needle)
-{
-    int count = 0;
-    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
-        ++count;
-    return count;
 }
 
 // A host's image in a colour space no image can be in.

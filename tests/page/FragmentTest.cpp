@@ -78,17 +78,12 @@ std::vector<Sample> cardSamples(int page, int x, int y)
             {page, x + 44, y + 15, white}, {page, x + 20, y + 34, white}};
 }
 
-enum class Protection { None, Compressed, Encrypted };
-
 TEST(Fragment, OneFormForThreePlacementsOnTwoPages)
 {
-    for (const Protection protection : {Protection::None, Protection::Compressed, Protection::Encrypted}) {
+    for (const Protection protection : everyProtection) {
         SCOPED_TRACE(static_cast<int>(protection));
-        MemoryDocument file(protection == Protection::None ? uncompressed() : PDFSettings());
+        MemoryDocument file = startedDocument(protection);
         PDFDocument& doc = *file.document;
-        doc.startDocument();
-        if (protection == Protection::Encrypted)
-            doc.setDocumentSecurity(makeSmart<PDFSecurity>(u"user", u"owner", -4, true));
         const SmartPtr<Drawing::IOutputContext> card = doc.createDocumentFragment(40, 30);
         card->setStroke(nullptr);
         card->setFill(solid(255, 0, 0));
@@ -109,7 +104,7 @@ TEST(Fragment, OneFormForThreePlacementsOnTwoPages)
         doc.endDocument();
 
         const std::string pdf = file.bytes();
-        const Password password = protection == Protection::Encrypted ? Password{.user = "user"} : Password{};
+        const Password password = passwordFor(protection);
         const TempPdf checked = checkPdf(pdf, {.password = password});
         if (protection == Protection::None) {
             EXPECT_EQ(countOf(pdf, "/Subtype /Form\n"), 1);

@@ -3,19 +3,12 @@
 #include "drawpdf/PDFDocument.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
 using namespace Drawing::PDF;
 using namespace drawpdf::test;
-
-PDFSettings uncompressed(int standard = PlainPDF)
-{
-    PDFSettings settings;
-    settings.compressStreams = false;
-    settings.standard = standard;
-    return settings;
-}
 
 TEST(PDFPage, EmptyPageObjects)
 {

@@ -51,20 +51,15 @@ void expectPixels(const TempPdf& file, const std::vector<Sample>& samples, const
     }
 }
 
-enum class Protection { None, Compressed, Encrypted };
-
 // Inside a fragment nothing flips the space: a pattern placed under two translations whose numbers run
 // together into the same digits ("1 0 0 1 12 3" and "1 0 0 1 1 23") is two patterns, each with its tiles
 // where its own translation puts them.
 TEST(Pattern, TwoTranslationsInAFragmentAreTwoPatterns)
 {
-    for (const Protection protection : {Protection::None, Protection::Compressed, Protection::Encrypted}) {
+    for (const Protection protection : everyProtection) {
         SCOPED_TRACE(static_cast<int>(protection));
-        MemoryDocument file(protection == Protection::None ? uncompressed() : PDFSettings());
+        MemoryDocument file = startedDocument(protection);
         PDFDocument& doc = *file.document;
-        doc.startDocument();
-        if (protection == Protection::Encrypted)
-            doc.setDocumentSecurity(makeSmart<PDFSecurity>(u"user", u"owner", -4, true));
         // A 40-point cell tells the two apart: 12 and 1 across, 3 and 23 down.
         const SmartPtr<Drawing::IOutputContext> fragment = doc.createDocumentFragment(120, 120);
         fragment->setStroke(nullptr);
@@ -80,7 +75,7 @@ TEST(Pattern, TwoTranslationsInAFragmentAreTwoPatterns)
         doc.endDocument();
 
         const std::string pdf = file.bytes();
-        const Password password = protection == Protection::Encrypted ? Password{.user = "user"} : Password{};
+        const Password password = passwordFor(protection);
         const TempPdf checked = checkPdf(pdf, {.password = password});
         if (protection == Protection::None) {
             EXPECT_EQ(countOf(pdf, "/Type /Pattern\n"), 2);

@@ -11,18 +11,12 @@
 #include "resources/PDFFontResource.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
 using namespace Drawing::PDF;
 using namespace drawpdf::test;
-
-PDFSettings uncompressed()
-{
-    PDFSettings settings;
-    settings.compressStreams = false;
-    return settings;
-}
 
 struct Line {
     const char16_t* text;

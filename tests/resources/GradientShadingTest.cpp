@@ -14,20 +14,13 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
 using namespace Drawing::PDF;
 using namespace drawpdf::test;
 using Drawing::GradientUnits;
-
-PDFSettings plain(int standard = PlainPDF)
-{
-    PDFSettings settings;
-    settings.compressStreams = false;
-    settings.standard = standard;
-    return settings;
-}
 
 struct Stop {
     float position;
@@ -60,7 +53,7 @@ const std::vector<Stop> redToBlue() { return {{0, rgb(255, 0, 0)}, {1, rgb(0, 0,
 
 // A document of one page on which draw fills with gradients, without a stroke unless draw sets one.
 std::string gradientDocument(Drawing::SizeF page, const std::function<void(PDFDocument&)>& draw,
-                             PDFSettings settings = plain())
+                             PDFSettings settings = uncompressed())
 {
     return writeDocument({page}, [&](PDFDocument& d, int) {
         d.setClip({});
@@ -69,7 +62,7 @@ std::string gradientDocument(Drawing::SizeF page, const std::function<void(PDFDo
     }, settings);
 }
 
-std::string fillRectangle(const SmartPtr<Drawing::Brush>& brush, Drawing::RectF box, PDFSettings settings = plain(),
+std::string fillRectangle(const SmartPtr<Drawing::Brush>& brush, Drawing::RectF box, PDFSettings settings = uncompressed(),
                           Drawing::SizeF page = {200, 200})
 {
     return gradientDocument(page, [&](PDFDocument& d) {
@@ -288,7 +281,7 @@ TEST(GradientShading, NothingToPaintWritesNoShading)
         d.setFill(linear(0, 0, 200, 0, redToBlue(), GradientUnits::UserSpace));
         d.drawPath(makeSmart<Drawing::Path>());
         d.drawRectangle(10, 10, 0, 50, 0, 0);
-    }, plain(PDFA1b));
+    }, uncompressed(PDFA1b));
     EXPECT_EQ(pdf.find("/Shading"), std::string::npos);
     EXPECT_EQ(pdf.find(" sh\r"), std::string::npos);
     const auto file = checkPdf(pdf);
@@ -310,7 +303,7 @@ TEST(GradientShading, OneShadingPerBrushAndBox)
             d.drawRectangle(1, 23, 4, 5, 0, 0);
             d.drawRectangle(12, 3, 4, 5, 0, 0);
         }
-    }, plain());
+    }, uncompressed());
     EXPECT_EQ(count(pdf, "/ShadingType 2\n"), 3);
     EXPECT_EQ(count(contentStream(pdf, 0), "/Gradient1 sh"), 3);
     EXPECT_EQ(count(contentStream(pdf, 1), "/Gradient1 sh"), 3);
@@ -404,7 +397,7 @@ TEST(GradientShading, RenderersShowTheStopColours)
     const Drawing::RectF box(20, 20, 200, 100);
     for (const RenderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string pdf = fillRectangle(c.brush, box, plain(), {240, 140});
+        const std::string pdf = fillRectangle(c.brush, box, uncompressed(), {240, 140});
         EXPECT_EQ(pdf.find("nan"), std::string::npos);
         const auto file = checkPdf(pdf);
         const Raster poppler = render(file, 1);
@@ -572,7 +565,7 @@ TEST(GradientShading, ICCStopsUseTheirProfile)
     gradientDocument({100, 100}, [&](PDFDocument& d) {
         d.setFill(brush);
         EXPECT_THROW(d.drawRectangle(0, 0, 10, 10, 0, 0), Core::UnreacheableCodeException);
-    }, plain(PDFX1a));
+    }, uncompressed(PDFX1a));
 }
 
 TEST(GradientShading, StandardsConvertTheStopColours)
@@ -599,7 +592,7 @@ TEST(GradientShading, StandardsConvertTheStopColours)
         SCOPED_TRACE(c.name);
         auto brush = linear(0, 0, 1, 0, c.stops);
         brush->setMatrix(shift);
-        const std::string pdf = fillRectangle(brush, {10, 20, 100, 50}, plain(c.standard));
+        const std::string pdf = fillRectangle(brush, {10, 20, 100, 50}, uncompressed(c.standard));
         for (const std::string& text : c.expected)
             EXPECT_NE(shadingObjects(pdf).find(text), std::string::npos) << text;
         // The brush matrix survives the conversion.
@@ -614,7 +607,7 @@ TEST(GradientShading, StandardsConvertTheStopColours)
 
 TEST(GradientShading, EncryptedDocumentsRenderTheGradient)
 {
-    MemoryDocument file(plain());
+    MemoryDocument file(uncompressed());
     auto& doc = *file.document;
     doc.startDocument();
     doc.setDocumentSecurity(makeSmart<PDFSecurity>(u"u", u"o", 0, true));

@@ -19,18 +19,12 @@
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
 using namespace Drawing::PDF;
 using namespace drawpdf::test;
-
-PDFSettings uncompressed()
-{
-    PDFSettings settings;
-    settings.compressStreams = false;
-    return settings;
-}
 
 SmartPtr<Drawing::ICCColorSpace> adobeRGB()
 {

@@ -10,20 +10,13 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
 using namespace Drawing::PDF;
 using namespace drawpdf::test;
 using Drawing::ColorSubstitute;
-
-PDFSettings plain(int standard = PlainPDF)
-{
-    PDFSettings settings;
-    settings.compressStreams = false;
-    settings.standard = standard;
-    return settings;
-}
 
 SmartPtr<Drawing::SpotColor> spot(const char16_t* name, const ColorSubstitute& substitute, float tint = 1.0f)
 {
@@ -36,7 +29,7 @@ SmartPtr<Drawing::Brush> fillWith(const SmartPtr<Drawing::Color>& color)
 }
 
 // One page on which each colour fills a 50-point square, left to right.
-std::string squares(const std::vector<SmartPtr<Drawing::SpotColor>>& colors, PDFSettings settings = plain())
+std::string squares(const std::vector<SmartPtr<Drawing::SpotColor>>& colors, PDFSettings settings = uncompressed())
 {
     return writeDocument({{50.0f * colors.size(), 50}}, [&](PDFDocument& d, int) {
         d.setClip({});
@@ -99,7 +92,7 @@ TEST(SpotColor, ColourSpaceAndTintTransformBytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string pdf = squares({c.color}, plain(c.standard));
+        const std::string pdf = squares({c.color}, uncompressed(c.standard));
         const std::string objects = spotObjects(pdf);
         const int n = std::stoi(objects);
         std::string expected = c.expected;
@@ -124,7 +117,7 @@ TEST(SpotColor, PagesSelectTheInkAndGiveTheTint)
         d.setStroke(makeSmart<Drawing::Stroke>(spot(u"Ink", ColorSubstitute::fromRGB(0, 0, 255), 0.25f), 2.0f));
         d.setFill(fillWith(spot(u"Ink", ColorSubstitute::fromRGB(0, 0, 255), 0.5f)));
         d.drawRectangle(10, 10, 20, 20, 0, 0);
-    }, plain());
+    }, uncompressed());
     for (const int page : {0, 1}) {
         const std::string content = contentStream(pdf, page);
         EXPECT_NE(content.find("2 w\n/spotcolor1 CS\n0.25 SC\n/spotcolor1 cs\n0.5 sc\n10 10 20 20 re\nB\n"), std::string::npos)
@@ -165,7 +158,7 @@ TEST(SpotColor, RenderersShowTheTint)
                 d.setFill(fillWith(c.looks[i]));
                 d.drawRectangle(50.0f * i, 50, 50, 50, 0, 0);
             }
-        }, plain());
+        }, uncompressed());
         const auto file = checkPdf(pdf);
         for (const Raster& raster : {render(file, 1), renderMupdf(file, 1)}) {
             ASSERT_FALSE(raster.empty());
@@ -184,7 +177,7 @@ TEST(SpotColor, RenderersShowTheTint)
 
 TEST(SpotColor, EncryptedDocumentsShowTheTint)
 {
-    MemoryDocument file(plain());
+    MemoryDocument file(uncompressed());
     auto& doc = *file.document;
     doc.startDocument();
     doc.setDocumentSecurity(makeSmart<PDFSecurity>(u"u", u"o", 0, false));
@@ -219,7 +212,7 @@ TEST(SpotColor, ColoursThatCannotBeWrittenAreRefusedWhenSet)
             d.setStroke(nullptr);
             d.setFill(fillWith(Drawing::Color::fromRGB(0, 0, 255)));
             d.drawRectangle(0, 0, 100, 100, 0, 0);
-        }, plain());
+        }, uncompressed());
         const std::string content = contentStream(pdf);
         EXPECT_EQ(content.substr(content.find('\n') + 1), "q\n1 0 0 -1 0 100 cm\n0 0 1 rg\n0 0 100 100 re\nf\nQ\n");
         EXPECT_EQ(pdf.find("/Separation"), std::string::npos);

@@ -2,11 +2,29 @@
 
 #include <stdexcept>
 
+#include "drawpdf/PDFSecurity.h"
+
 namespace drawpdf::test {
 
 MemoryDocument::MemoryDocument(Drawing::PDF::PDFSettings settings)
     : sink(makeSmart<Core::IO::MemoryStream>()), document(makeSmart<Drawing::PDF::PDFDocument>(sink, std::move(settings)))
 {
+}
+
+MemoryDocument startedDocument(Protection protection)
+{
+    Drawing::PDF::PDFSettings settings;
+    settings.compressStreams = protection != Protection::None;
+    MemoryDocument file(settings);
+    file.document->startDocument();
+    if (protection == Protection::Encrypted)
+        file.document->setDocumentSecurity(makeSmart<Drawing::PDF::PDFSecurity>(u"user", u"owner", -4, true));
+    return file;
+}
+
+Password passwordFor(Protection protection)
+{
+    return protection == Protection::Encrypted ? Password{.user = "user"} : Password{};
 }
 
 std::string writeDocument(const std::vector<Drawing::SizeF>& pages,

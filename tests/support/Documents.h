@@ -4,6 +4,7 @@
 #include <string>
 
 #include "drawpdf/PDFDocument.h"
+#include "support/Password.h"
 
 namespace drawpdf::test {
 
@@ -16,6 +17,16 @@ struct MemoryDocument {
     SmartPtr<Core::IO::MemoryStream> sink;
     SmartPtr<Drawing::PDF::PDFDocument> document;
 };
+
+// The three ways a test writes the same document: content readable in the file, compressed, encrypted
+// (user password "user", owner password "owner").
+enum class Protection { None, Compressed, Encrypted };
+inline constexpr Protection everyProtection[] = {Protection::None, Protection::Compressed, Protection::Encrypted};
+
+// A document in memory, started, and encrypted when the protection says so.
+MemoryDocument startedDocument(Protection protection);
+// What a reader needs to open that document.
+Password passwordFor(Protection protection);
 
 // Writes a document of the given pages (width, height in points), each drawn by draw with the page's
 // transformation set to the host's top-left space, and returns its bytes.
