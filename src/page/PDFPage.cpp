@@ -64,7 +64,8 @@ void PDFPage::commitBlock()
 
 void PDFPage::writeGray(std::uint8_t level, bool fill)
 {
-    emit(fill ? "{0} g\n" : "{0} G\n", static_cast<float>(level) / 255.0f);
+    Core::Format::appendColorLevel(block_, level);
+    block_.append(fill ? " g\n" : " G\n");
 }
 
 void PDFPage::writeColor(const SmartPtr<Drawing::Color>& color, bool fill)
@@ -96,7 +97,12 @@ void PDFPage::writeColor(const SmartPtr<Drawing::Color>& color, bool fill)
             writeGray(rgb.getG(), fill);
             return;
         }
-        emit(fill ? "{0} {1} {2} rg\n" : "{0} {1} {2} RG\n", rgb.getR() / 255.0f, rgb.getG() / 255.0f, rgb.getB() / 255.0f);
+        Core::Format::appendColorLevel(block_, rgb.getR());
+        block_ += ' ';
+        Core::Format::appendColorLevel(block_, rgb.getG());
+        block_ += ' ';
+        Core::Format::appendColorLevel(block_, rgb.getB());
+        block_.append(fill ? " rg\n" : " RG\n");
         return;
     }
     case Drawing::ColorSpaceType::Gray:

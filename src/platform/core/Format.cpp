@@ -311,6 +311,26 @@ void appendReal(std::string& out, double value, int digits)
     out.append(p, static_cast<std::size_t>(end - p));
 }
 
+void appendColorLevel(std::string& out, std::uint8_t level)
+{
+    struct Table {
+        std::array<std::array<char, 7>, 256> texts{};
+        std::array<std::uint8_t, 256> lengths{};
+        Table()
+        {
+            std::string text;
+            for (int i = 0; i < 256; ++i) {
+                text.clear();
+                appendReal(text, static_cast<float>(i) / 255.0f);
+                text.copy(texts[i].data(), texts[i].size());
+                lengths[i] = static_cast<std::uint8_t>(text.size());
+            }
+        }
+    };
+    static const Table table;
+    out.append(table.texts[level].data(), table.lengths[level]);
+}
+
 void formatInto(std::string& out, std::string_view pattern, const Arg* args, std::size_t count)
 {
     formatAny(out, pattern, args, count);

@@ -72,6 +72,9 @@ private:
 
 void appendInteger(std::string& out, std::int64_t value);
 void appendReal(std::string& out, double value, int maxDigits = defaultRealDigits);
+// The default form of level / 255 computed in float, the way colour components are written, from a
+// table built once: the same text appendReal gives.
+void appendColorLevel(std::string& out, std::uint8_t level);
 
 // On an exception, out is left as it was before the call.
 void formatInto(std::string& out, std::string_view pattern, const Arg* args, std::size_t count);

@@ -72,6 +72,19 @@ TEST(Format, RealsArePlainDecimalWithAtMostThreeDigits)
     EXPECT_EQ(narrow("{0}", Core::Format::Real{1.5, 0}), "2");
 }
 
+TEST(Format, ColorLevelsMatchTheRealForm)
+{
+    // The table stands for "{0}" of level / 255.0f; every entry must be that text.
+    for (int level = 0; level < 256; ++level) {
+        // Appended after text already there, as in a block.
+        std::string fromTable = "1 ";
+        Core::Format::appendColorLevel(fromTable, static_cast<std::uint8_t>(level));
+        std::string expected = "1 ";
+        expected += narrow("{0}", static_cast<float>(level) / 255.0f);
+        EXPECT_EQ(fromTable, expected) << level;
+    }
+}
+
 TEST(Format, WideResultAndSeveralArguments)
 {
     const Core::String text = formatPattern("{0} {1} {2} re\n", 10.5f, 20, Core::String(u"x"));
