@@ -16,7 +16,8 @@ hb_unicode_funcs_t* unicode() noexcept
 
 bool UnicodeRanges::isMark(char32_t character) noexcept
 {
-    if (character > 0x10FFFF)
+    // The first marks are the combining diacriticals at U+0300.
+    if (character < 0x0300 || character > 0x10FFFF)
         return false;
     switch (hb_unicode_general_category(unicode(), character)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
