@@ -417,13 +417,16 @@ std::int32_t FreeTypeFontProgram::getKerningValue(std::int32_t left, std::int32_
     }
     if (!openTypeKerning_.hasGposKerning() && !openTypeKerning_.hasKernTable())
         return 0;
-    const auto cached = kerningCache_.find(key);
-    if (cached != kerningCache_.end())
-        return cached->second;
-    const std::int32_t value
-        = openTypeKerning_.getValue(static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right));
-    kerningCache_.emplace(key, value);
-    return value;
+    // OpenType tables name glyphs in 16 bits.
+    if (left > 0xFFFE || right > 0xFFFE)
+        return 0;
+    if (kerningSlots_.empty())
+        kerningSlots_.resize(kerningSlotCount);
+    const auto pair = static_cast<std::uint32_t>(left) << 16 | static_cast<std::uint32_t>(right);
+    KerningSlot& slot = kerningSlots_[(static_cast<std::uint32_t>(left) * 97u + static_cast<std::uint32_t>(right)) % kerningSlotCount];
+    if (slot.pair != pair)
+        slot = {pair, openTypeKerning_.getValue(static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right))};
+    return slot.value;
 }
 
 std::string FreeTypeFontProgram::getGlyphName(std::int32_t glyph) const

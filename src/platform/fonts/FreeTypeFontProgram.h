@@ -116,7 +116,14 @@ private:
     std::vector<std::int32_t> widths_;
     OpenTypeKerning openTypeKerning_;
     std::unordered_map<std::uint64_t, std::int32_t> afmKerning_;
-    mutable std::unordered_map<std::uint64_t, std::int32_t> kerningCache_;
+    // Pairs looked up in the font's tables, direct-mapped: text asks for the same few pairs again and
+    // again. A slot's key is left << 16 | right; glyph 0xFFFF does not exist, so all ones is empty.
+    struct KerningSlot {
+        std::uint32_t pair = 0xFFFFFFFFu;
+        std::int32_t value = 0;
+    };
+    static constexpr std::size_t kerningSlotCount = 4096;
+    mutable std::vector<KerningSlot> kerningSlots_;
     mutable SmartPtr<FontProgram> embeddable_;
 
     mutable hb_blob_t* hbBlob_ = nullptr;
