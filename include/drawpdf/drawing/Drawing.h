@@ -17,6 +17,8 @@
 #include "drawpdf/drawing/Image.h"
 #include "drawpdf/drawing/IndexedColorSpace.h"
 #include "drawpdf/drawing/Matrix.h"
+#include "drawpdf/drawing/MediaObject.h"
+#include "drawpdf/drawing/Object3D.h"
 #include "drawpdf/drawing/Path.h"
 #include "drawpdf/drawing/PathCommand.h"
 #include "drawpdf/drawing/PatternBrush.h"
