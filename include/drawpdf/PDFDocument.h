@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
+#include "drawpdf/PDFHyperLink.h"
 #include "drawpdf/PDFOptionalContent.h"
 #include "drawpdf/PDFSettings.h"
 #include "drawpdf/core/ByteArray.h"
@@ -19,6 +22,11 @@ class BookmarkNode;
 namespace Drawing::PDF {
 
 class PDFCatalog;
+class PDFHyperLinkObject;
+class PDFJSNames;
+class PDFJavaScriptResource;
+class PDFLogicalStructure;
+class PDFObject;
 class PDFSecurity;
 class PDFPage;
 class PDFPages;
@@ -105,6 +113,63 @@ public:
     SmartPtr<Drawing::ResourceManager> getResourceManager() const override;
     void setProperty(const Drawing::DrawingProperty& property) override;
 
+    // Tagging (ISO 32000-1, 14.8), in documents whose standard asks for it (PDFA1a, TaggedPDF). A tag
+    // call opens a structure element under the current one and makes it current; endTag closes it. The
+    // ...AndMark calls also make what is drawn until endTagAndMark the element's marked content on the
+    // current page, whose index (0 for the first page started) they are given.
+    // Core::NullPointerException: any tag call in a document without tags, a call after the Document
+    // element was closed, a marked call without a current page. Core::Exception: opening anything
+    // inside a marked element. A call that throws changes nothing.
+    // tagPart opens under the Document element, whatever is current; an empty language is "en" under
+    // TaggedPDF and none otherwise.
+    void tagPart(const Core::String& language);
+    void tagDiv();
+    void tagSect();
+    void tagParagraph();
+    void tagList();
+    void tagListItem();
+    void tagListItemLabel();
+    void tagListItemBody();
+    void tagTable();
+    void tagTableHeader();
+    void tagTableBody();
+    void tagTableFooter();
+    void tagTableRow();
+    // A header cell (TH) or a data cell (TD).
+    void tagTableCell(bool header);
+    void tagSpan();
+    // A page index that names no page throws Core::InvalidArgumentException.
+    void tagSpanAndMark(int pageIndex, const Core::String& language);
+    // The alternate text is written as both /Alt and /ActualText.
+    void tagFigureAndMark(int pageIndex, const Core::String& alternateText);
+    void tagLinkAndMark(int pageIndex);
+    void tagNoteAndMark(int pageIndex);
+    void endTag();
+    void endTagAndMark();
+    bool isTagged() const;
+    // True only under PDFA1a.
+    bool canTagTablesWithoutHeaders() const;
+
+    // Links. The link is listed by the current page and written when the document ends, so it may lead
+    // to a page started later; its own page index (0 for the first page started) decides the height its
+    // rectangle is flipped with. A link whose page index names no page started so far is refused with a
+    // warning, and so is every link under PDF/X-1a; a rectangle or target point that is not finite throws
+    // Core::InvalidArgumentException. A target page the document never gets leaves an area that leads
+    // nowhere, with a warning at the end.
+    void addHyperLink(SmartPtr<PDFHyperLink> link);
+    // The number of pages started so far: the index the next page will have.
+    std::int32_t getPageCount() const;
+
+    // Scripts by the host's id. The first text given for an id stays; documentLevel makes the script the
+    // one the viewer runs when it opens the document (a later such call replaces an earlier one). Under
+    // PDF/A and PDF/X-1a, which allow no JavaScript, the call only logs a warning.
+    void insertScript(const Core::String& text, bool documentLevel, std::int32_t id);
+    // Writes the JavaScript action of every script, in id order, each at most once; the name tree is
+    // not written, so the result is always null. endDocument calls it.
+    SmartPtr<PDFJSNames> writeJavaScripts(SmartPtr<PDFStream> out);
+    // writeJavaScripts when the document holds a script.
+    void writeNamesDict(SmartPtr<PDFStream> out);
+
     // The PDF literal string "(...)" of the bytes (ISO 32000-1, 7.3.4.2): backspace, tab, line feed,
     // form feed and carriage return become their escapes; "(", ")" and backslash get a backslash.
     static Core::ByteArray escape(const Core::ByteArray& bytes);
@@ -132,6 +197,23 @@ private:
     // Open layers, innermost last.
     std::vector<PDFOptionalContent> optionalContentStack_;
     int fragmentCounter_ = 0;
+
+    // 3D and rich-media annotations
+    // In the order the host drew them; writeAnnotations writes them after the links. Held as their base,
+    // so that this header needs none of theirs.
+    std::vector<SmartPtr<PDFObject>> annotations3D_;
+    std::vector<SmartPtr<PDFObject>> mediaAnnotations_;
+
+    // Links and scripts
+    // The link annotations, then the 3D and rich-media annotations, each in the order they were added.
+    void writeAnnotations();
+    std::vector<SmartPtr<PDFHyperLinkObject>> hyperLinks_;
+    std::map<std::int32_t, SmartPtr<PDFJavaScriptResource>> javaScripts_;
+
+    // Tagging
+    // Creates the structure tree root, unless one exists, and hands it to the trailer and the catalog.
+    void ensureStructTreeRoot();
+    SmartPtr<PDFLogicalStructure> structTreeRoot_;
 };
 
 } // namespace Drawing::PDF

@@ -6,6 +6,9 @@
 #include "document/PDFViewerPreferences.h"
 #include "drawpdf/PDFSecurity.h"
 #include "drawpdf/core/Exception.h"
+#include "interactive/PDFHyperLinkObject.h"
+#include "interactive/PDFJavaScriptResource.h"
+#include "interactive/PDFLogicalStructure.h"
 #include "page/PDFPage.h"
 #include "page/PDFPages.h"
 
@@ -45,6 +48,8 @@ void PDFDocument::startDocument()
 {
     catalog_ = makeSmart<PDFCatalog>(trailer_.get());
     pages_ = makeSmart<PDFPages>(trailer_.get());
+    if (trailer_->isTaggingRequired())
+        ensureStructTreeRoot();
     if (trailer_->isPDFX() || trailer_->isPDFA())
         catalog_->ensureOutputIntent();
     trailer_->setCatalog(catalog_.get());
@@ -81,11 +86,16 @@ void PDFDocument::endPage()
 void PDFDocument::endDocument()
 {
     writePendingPage();
+    writeAnnotations();
     if (trailer_->isPDFA())
         catalog_->addXmpPart(getPDFAMetadata());
     for (const Core::String& rdf : rdfMetadata_)
         catalog_->addXmpPart(rdf);
     pages_->write(output_);
+    // Scripts exist under PDF/A or PDF/X only when the standard was overridden after they were inserted;
+    // their actions are written all the same, since the catalog and the file tail name them.
+    if (!javaScripts_.empty())
+        writeJavaScripts(output_);
     catalog_->write(output_);
     trailer_->writeTrailer();
 }
@@ -93,7 +103,10 @@ void PDFDocument::endDocument()
 void PDFDocument::overrideSettings(PDFSettings& settings)
 {
     trailer_->setSettings(settings);
-    // An output intent that already exists is kept.
+    // A structure tree or an output intent that already exists is kept: under PDF/A a replaced one
+    // would leave its numbers without objects.
+    if (trailer_->isTaggingRequired())
+        ensureStructTreeRoot();
     if (trailer_->isPDFX() || trailer_->isPDFA())
         catalog_->ensureOutputIntent();
 }

@@ -6,15 +6,6 @@
 
 namespace Drawing::PDF {
 
-namespace {
-
-[[noreturn]] void notAvailable(const char16_t* what)
-{
-    throwAtCodeLocation(Core::Exception(0, Core::String(what)), "PDFDocument", __LINE__);
-}
-
-} // namespace
-
 void PDFDocument::setStroke(SmartPtr<Drawing::Stroke> stroke) { currentPage_->setStroke(std::move(stroke)); }
 void PDFDocument::setFill(SmartPtr<Drawing::Brush> brush) { currentPage_->setFill(std::move(brush)); }
 void PDFDocument::setClip(const Drawing::PathList& paths) { currentPage_->setClip(paths); }
@@ -58,16 +49,6 @@ void PDFDocument::drawImage(SmartPtr<Drawing::Image> image, float x, float y, fl
 void PDFDocument::drawDocumentFragment(SmartPtr<Drawing::IOutputContext> fragment)
 {
     currentPage_->drawDocumentFragment(fragment);
-}
-
-void PDFDocument::draw3DObject(SmartPtr<Drawing::Object3D>, float, float, float, float)
-{
-    notAvailable(u"3D annotations are not available in this build");
-}
-
-void PDFDocument::drawMediaObject(SmartPtr<Drawing::MediaObject>, float, float, float, float)
-{
-    notAvailable(u"rich-media annotations are not available in this build");
 }
 
 bool PDFDocument::isFragmentOf(SmartPtr<Drawing::IOutputContext>) const

@@ -5,6 +5,7 @@
 #include "document/PDFStream.h"
 #include "document/PDFViewerPreferences.h"
 #include "document/PdfEncryption.h"
+#include "interactive/PDFLogicalStructure.h"
 #include "platform/core/Random.h"
 
 #ifndef DRAWPDF_VERSION
@@ -120,6 +121,16 @@ SmartPtr<PdfEncryption> PDFTrailer::getEncryption() const
     return encryption_;
 }
 
+void PDFTrailer::setStructTreeRoot(SmartPtr<PDFLogicalStructure> root)
+{
+    structTreeRoot_ = std::move(root);
+}
+
+SmartPtr<PDFLogicalStructure> PDFTrailer::getStructTreeRoot() const
+{
+    return structTreeRoot_;
+}
+
 void PDFTrailer::setViewerPreferences(SmartPtr<PDFViewerPreferences> preferences)
 {
     viewerPreferences_ = std::move(preferences);
@@ -174,6 +185,8 @@ void PDFTrailer::writeResources()
     images_.forEach(writeAll);
     if (encryption_)
         encryption_->write(out);
+    if (structTreeRoot_)
+        structTreeRoot_->write(out);
 }
 
 void PDFTrailer::writeFileId(PDFStream& out)

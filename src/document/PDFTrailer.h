@@ -18,6 +18,7 @@
 namespace Drawing::PDF {
 
 class PDFCatalog;
+class PDFLogicalStructure;
 class PDFStream;
 class PDFViewerPreferences;
 class PdfEncryption;
@@ -76,6 +77,9 @@ public:
     void setEncryption(SmartPtr<PdfEncryption> encryption);
     SmartPtr<PdfEncryption> getEncryption() const;
     bool isEncrypted() const noexcept { return encryption_.get() != nullptr; }
+    // The structure tree root of a tagged document; null otherwise. The file tail writes the tree.
+    void setStructTreeRoot(SmartPtr<PDFLogicalStructure> root);
+    SmartPtr<PDFLogicalStructure> getStructTreeRoot() const;
     void setViewerPreferences(SmartPtr<PDFViewerPreferences> preferences);
     SmartPtr<PDFViewerPreferences> getViewerPreferences() const;
     void setDocumentScript(SmartPtr<PDFObject> script) { documentScript_ = std::move(script); }
@@ -181,6 +185,7 @@ private:
     std::vector<Drawing::SizeF> pageSizes_;
     PDFCatalog* catalog_ = nullptr;
     SmartPtr<PdfEncryption> encryption_;
+    SmartPtr<PDFLogicalStructure> structTreeRoot_;
     Core::DateTime creationTime_;
     int lastObjectNumber_ = 0;
     // Indexed by object number: 8 bytes an object is all the trailer keeps per object.

@@ -43,7 +43,7 @@ TEST(PDFPage, WhiteFillFirstUnderEveryStandard)
 TEST(PDFPage, TaggedPagesNameTheirStructParents)
 {
     const std::string pdf = writeDocument({{100, 100}}, {}, uncompressed(TaggedPDF));
-    EXPECT_NE(pdf.find("/Resources 4 0 R\n/StructParents 3\n>>"), std::string::npos);
+    EXPECT_NE(pdf.find("/Resources 6 0 R\n/StructParents 5\n>>"), std::string::npos);
     EXPECT_EQ(writeDocument({{100, 100}}, {}, uncompressed()).find("/StructParents"), std::string::npos);
 }
 

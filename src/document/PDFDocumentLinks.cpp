@@ -1,0 +1,58 @@
+// Link annotations of a document.
+#include <cmath>
+
+#include "document/PDFStream.h"
+#include "document/PDFTrailer.h"
+#include "drawpdf/PDFDocument.h"
+#include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
+#include "interactive/PDFHyperLinkObject.h"
+#include "page/PDFPage.h"
+
+namespace Drawing::PDF {
+
+std::int32_t PDFDocument::getPageCount() const
+{
+    return trailer_->getNextPageNumber() - 1;
+}
+
+void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
+{
+    const PDFHyperLink& given = *link;
+    if (trailer_->isPDFX()) {
+        Core::Log::warning(Core::String::formatS(24014));
+        return;
+    }
+    // Pages are never taken back, so a link whose page exists now is written with it; one whose page does
+    // not exist yet could never be listed by it.
+    if (given.page < 0 || given.page >= getPageCount()) {
+        Core::Log::warning(Core::String::formatS(24001));
+        return;
+    }
+    // Checked here, while the host can still go on: at the end of the document the numbers would stop
+    // the file half-written. The rectangle is checked as it will be written, flipped with its page.
+    const float height = trailer_->getPageSize(given.page).height;
+    const Drawing::RectF& r = given.rect;
+    if (!std::isfinite(r.x) || !std::isfinite(height - r.y) || !std::isfinite(r.x + r.width) ||
+        !std::isfinite(height - r.y - r.height))
+        throwAtCodeLocation(Core::InvalidArgumentException(u"a link's rectangle must be finite"), "PDFDocumentLinks", __LINE__);
+    if (given.uri.empty() && (!std::isfinite(given.targetX) || !std::isfinite(given.targetY)))
+        throwAtCodeLocation(Core::InvalidArgumentException(u"a link's target point must be finite"), "PDFDocumentLinks", __LINE__);
+
+    // The document keeps a copy: a change the host makes to its record afterwards cannot undo the checks.
+    auto object = makeSmart<PDFHyperLinkObject>(trailer_.get(), makeSmart<PDFHyperLink>(given));
+    hyperLinks_.push_back(object);
+    currentPage_->addLink(std::move(object));
+}
+
+void PDFDocument::writeAnnotations()
+{
+    for (const SmartPtr<PDFHyperLinkObject>& link : hyperLinks_)
+        link->write(output_);
+    for (const SmartPtr<PDFObject>& annotation : annotations3D_)
+        annotation->write(output_);
+    for (const SmartPtr<PDFObject>& annotation : mediaAnnotations_)
+        annotation->write(output_);
+}
+
+} // namespace Drawing::PDF
