@@ -7,5 +7,11 @@ void drawTextPage(Drawing::PDF::PDFDocument& doc);
 void drawImagesPage(Drawing::PDF::PDFDocument& doc);
 void drawGradientsPage(Drawing::PDF::PDFDocument& doc);
 void drawFragmentsPage(Drawing::PDF::PDFDocument& doc);
+// A tagged page: headings, paragraphs, a figure with alternate text and a table in the structure tree.
+void drawTaggingPage(Drawing::PDF::PDFDocument& doc);
+// Two pages: a contents list linking to the second one, a web link and a document-level script.
+void drawLinksPage(Drawing::PDF::PDFDocument& doc);
+// A 3D annotation and a rich-media annotation with their preview images.
+void drawAnnotationsPage(Drawing::PDF::PDFDocument& doc);
 // pageIndex is the index of its page in the document: its outline points at the pages up to it.
 void drawOutlinesPage(Drawing::PDF::PDFDocument& doc, int pageIndex);

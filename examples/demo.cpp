@@ -121,6 +121,8 @@ int main(int argc, char** argv)
         auto file = makeSmart<Core::IO::FileStream>(path);
         PDF::PDFSettings settings;
         settings.displayDocTitle = true;
+        // Tagged, so that the tagging page can carry its structure; nothing else changes.
+        settings.standard = PDF::TaggedPDF;
         PDFDocument doc(file, settings);
         doc.setTitle(u"drawpdf demo");
         doc.setAuthor(u"drawpdf");
@@ -137,7 +139,10 @@ int main(int argc, char** argv)
         drawImagesPage(doc);
         drawGradientsPage(doc);
         drawFragmentsPage(doc);
-        drawOutlinesPage(doc, 6);
+        drawTaggingPage(doc);
+        drawLinksPage(doc);
+        drawAnnotationsPage(doc);
+        drawOutlinesPage(doc, doc.getPageCount());
         doc.endDocument();
         file->close();
     } catch (const std::exception& error) {
