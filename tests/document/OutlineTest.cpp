@@ -8,6 +8,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
@@ -57,16 +58,6 @@ std::string writeWithOutlines(PDFSettings settings = {})
     }
     doc.endDocument();
     return file.bytes();
-}
-
-// The dictionary of object n, as written.
-std::string objectText(const std::string& pdf, int n)
-{
-    const std::string header = "\n" + std::to_string(n) + " 0 obj\n";
-    const std::size_t start = pdf.find(header);
-    if (start == std::string::npos)
-        return {};
-    return pdf.substr(start + header.size(), pdf.find("endobj\n", start) - start - header.size());
 }
 
 int referenceAfter(const std::string& text, const std::string& key)
@@ -143,33 +134,33 @@ TEST(Outline, TreeReadsBackThroughQpdfAndMupdf)
 TEST(Outline, ItemsAreNumberedDepthFirstAndWrittenExactly)
 {
     const std::string pdf = writeWithOutlines();
-    const std::string catalog = objectText(pdf, 1);
+    const std::string catalog = objectBody(pdf, 1);
     EXPECT_NE(catalog.find("/PageMode /UseOutlines\n/Outlines "), std::string::npos) << catalog;
     const int root = referenceAfter(catalog, "/Outlines");
     // The outline objects follow every page object and stand before the catalog.
     EXPECT_GT(root, referenceAfter(pdf, "/Contents"));
-    EXPECT_LT(pdf.find("\n" + std::to_string(root) + " 0 obj\n"), pdf.find("\n1 0 obj\n"));
+    EXPECT_LT(objectOffset(pdf, root), pdf.find("\n1 0 obj\n"));
 
     // Root, Chapter 1, Section 1.1, Detail, Section 1.2, Chapter 2, Lost, Appendix: consecutive numbers.
     const int n = root;
     const auto r = [](int number) { return std::to_string(number) + " 0 R"; };
-    EXPECT_EQ(objectText(pdf, n), "<<\n/Type/Outlines\n/First " + r(n + 1) + "\n/Last " + r(n + 7) + "\n/Count 7\n>>\n");
-    const std::string chapter1 = objectText(pdf, n + 1);
+    EXPECT_EQ(objectBody(pdf, n), "<<\n/Type/Outlines\n/First " + r(n + 1) + "\n/Last " + r(n + 7) + "\n/Count 7\n>>\n");
+    const std::string chapter1 = objectBody(pdf, n + 1);
     EXPECT_NE(chapter1.find("/Parent " + r(n) + "\n/First " + r(n + 2) + "\n/Last " + r(n + 4) + "\n/Next " + r(n + 5) +
                             "\n/Count -3\n/F 2/C [1 0 0]/Dest ["),
               std::string::npos)
         << chapter1;
-    EXPECT_NE(objectText(pdf, n + 2).find("/Next " + r(n + 4) + "\n/Count 1\n/F 0/Dest ["), std::string::npos);
-    EXPECT_NE(objectText(pdf, n + 3).find("/Parent " + r(n + 2) + "\n/F 0/Dest ["), std::string::npos);
+    EXPECT_NE(objectBody(pdf, n + 2).find("/Next " + r(n + 4) + "\n/Count 1\n/F 0/Dest ["), std::string::npos);
+    EXPECT_NE(objectBody(pdf, n + 3).find("/Parent " + r(n + 2) + "\n/F 0/Dest ["), std::string::npos);
     // 128 / 256 = 0.5.
-    EXPECT_NE(objectText(pdf, n + 4).find("/Prev " + r(n + 2) + "\n/F 1/C [0.5 0.5 0.5]/Dest ["), std::string::npos);
-    EXPECT_NE(objectText(pdf, n + 5).find("/Prev " + r(n + 1) + "\n/Next " + r(n + 7) + "\n/Count 1\n/F 3/Dest ["),
+    EXPECT_NE(objectBody(pdf, n + 4).find("/Prev " + r(n + 2) + "\n/F 1/C [0.5 0.5 0.5]/Dest ["), std::string::npos);
+    EXPECT_NE(objectBody(pdf, n + 5).find("/Prev " + r(n + 1) + "\n/Next " + r(n + 7) + "\n/Count 1\n/F 3/Dest ["),
               std::string::npos);
     // A page that does not exist: no destination at all, never "0 0 R".
-    EXPECT_NE(objectText(pdf, n + 6).find("/Parent " + r(n + 5) + "\n/F 0\n>>\n"), std::string::npos) << objectText(pdf, n + 6);
+    EXPECT_NE(objectBody(pdf, n + 6).find("/Parent " + r(n + 5) + "\n/F 0\n>>\n"), std::string::npos) << objectBody(pdf, n + 6);
     EXPECT_EQ(pdf.find("[0 0 R"), std::string::npos);
     // The title is a UTF-16BE text string; the last item has no colour and one /F.../Dest line.
-    const std::string appendix = objectText(pdf, n + 7);
+    const std::string appendix = objectBody(pdf, n + 7);
     EXPECT_EQ(appendix.rfind("<<\n/Title (\xFE\xFF\\000\\101\\000\\160", 0), 0u) << appendix;
     const int firstPage = referenceAfter(pdf, "/Kids \\[");
     EXPECT_NE(appendix.find("/Prev " + r(n + 5) + "\n/F 0/Dest [" + r(firstPage) + " /XYZ 1.5 789.75 0]\n>>\n"),

@@ -65,11 +65,6 @@ int referenceAfter(const std::string& text, std::string_view key)
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
 }
 
-std::size_t objectAt(const std::string& pdf, int number)
-{
-    return pdf.find("\n" + std::to_string(number) + " 0 obj\n");
-}
-
 // The /Size of the trailer: one more than the highest object number handed out.
 int trailerSize(const std::string& pdf)
 {
@@ -94,8 +89,8 @@ TEST(Annotation3D, WritesTheAnnotationThenItsStreamThenItsAppearance)
     EXPECT_NE(pdf.find("/Annots [" + std::to_string(number) + " 0 R ]\n"), std::string::npos);
 
     // The stream follows the annotation directly; the length entry shares the default view's line.
-    const std::size_t streamAt = objectAt(pdf, stream);
-    EXPECT_EQ(streamAt, objectAt(pdf, number) + annotation.size());
+    const std::size_t streamAt = objectOffset(pdf, stream);
+    EXPECT_EQ(streamAt, objectOffset(pdf, number) + annotation.size());
     const std::string u3d(modelBytes.view());
     EXPECT_EQ(objectWith(pdf, "/Subtype /U3D\n", streamAt),
               std::to_string(stream) + " 0 obj\n<<\n/Type /3D\n/Subtype /U3D\n"
@@ -104,7 +99,7 @@ TEST(Annotation3D, WritesTheAnnotationThenItsStreamThenItsAppearance)
 
     // A 400 x 200 preview in a 200 x 100 box: half the pixel size, turned upright within the box height.
     const std::string form = objectWith(pdf, "/Subtype /Form\n", streamAt);
-    EXPECT_GT(objectAt(pdf, appearance), streamAt);
+    EXPECT_GT(objectOffset(pdf, appearance), streamAt);
     EXPECT_EQ(std::atoi(form.c_str()), appearance);
     EXPECT_NE(form.find("/BBox [0 0 200 100]\n"), std::string::npos);
     EXPECT_NE(form.find("\n0.5 0 0 -0.5 0 100 cm\n400 0.00 0.00 -200 0 200 cm\n/Im1 Do\nQ\n"), std::string::npos);

@@ -40,21 +40,6 @@ SmartPtr<PDFHyperLink> pageLink(int page, Drawing::RectF rect, int target, float
     return makeSmart<PDFHyperLink>(page, rect, target, x, y);
 }
 
-// The dictionary of object n, as written ("<<" to the end of ">>").
-std::string objectText(const std::string& pdf, int n)
-{
-    const std::string header = "\n" + std::to_string(n) + " 0 obj\n";
-    const std::size_t start = pdf.find(header);
-    if (start == std::string::npos)
-        return {};
-    return pdf.substr(start + header.size(), pdf.find("endobj\n", start) - start - header.size());
-}
-
-std::size_t offsetOf(const std::string& pdf, int n)
-{
-    return pdf.find("\n" + std::to_string(n) + " 0 obj\n");
-}
-
 // The object numbers a page dictionary lists in /Annots, in order.
 std::vector<int> annotsOf(const std::string& pageDictionary)
 {
@@ -129,7 +114,7 @@ TEST(HyperLink, UriLinkWritesItsRectangleBorderAndAction)
         const std::vector<int> annots = annotsOf(pages[0]);
         ASSERT_EQ(annots.size(), 1u) << pages[0];
         EXPECT_EQ(pages[1].find("/Annots"), std::string::npos);
-        EXPECT_EQ(objectText(pdf, annots[0]), std::string("<<\n/Type/Annot\n/Subtype /Link\n/Rect [72 742 272 722]\n"
+        EXPECT_EQ(objectBody(pdf, annots[0]), std::string("<<\n/Type/Annot\n/Subtype /Link\n/Rect [72 742 272 722]\n"
                                                           "/BS <</Type/Border /W 0>>\n") +
                                                   c.colourOrFlags +
                                                   "/A <<\n/Type/Action\n/S /URI /URI "
@@ -173,12 +158,12 @@ TEST(HyperLink, DestinationUsesTheHeightOfItsTargetPage)
     const std::string page1 = pageReference(file, 1);
     const std::string ref0 = page0.substr(0, page0.size() - 2);
     const std::string ref1 = page1.substr(0, page1.size() - 2);
-    EXPECT_EQ(objectText(pdf, first[0]), "<<\n/Type/Annot\n/Subtype /Link\n/Rect [72 742 272 722]\n/BS <</Type/Border /W 0>>\n"
+    EXPECT_EQ(objectBody(pdf, first[0]), "<<\n/Type/Annot\n/Subtype /Link\n/Rect [72 742 272 722]\n/BS <</Type/Border /W 0>>\n"
                                          "/C [0 0 0]\n/Dest [" + ref1 + " R /XYZ 50 500 0]>>\n");
-    EXPECT_NE(objectText(pdf, second[0]).find("/Rect [10 580 40 540]\n"), std::string::npos);
-    EXPECT_NE(objectText(pdf, second[0]).find("/Dest [" + ref0 + " R /XYZ 0 842 0]>>\n"), std::string::npos);
-    EXPECT_NE(objectText(pdf, second[1]).find("/Rect [0 842 10 832]\n"), std::string::npos);
-    EXPECT_NE(objectText(pdf, second[1]).find("/Dest [" + ref1 + " R /XYZ 0 0 0]>>\n"), std::string::npos);
+    EXPECT_NE(objectBody(pdf, second[0]).find("/Rect [10 580 40 540]\n"), std::string::npos);
+    EXPECT_NE(objectBody(pdf, second[0]).find("/Dest [" + ref0 + " R /XYZ 0 842 0]>>\n"), std::string::npos);
+    EXPECT_NE(objectBody(pdf, second[1]).find("/Rect [0 842 10 832]\n"), std::string::npos);
+    EXPECT_NE(objectBody(pdf, second[1]).find("/Dest [" + ref1 + " R /XYZ 0 0 0]>>\n"), std::string::npos);
 
     const json objects = qpdfObjects(file);
     const std::vector<json> annotations = annotationsOf(objects, file, 0);
@@ -190,8 +175,8 @@ TEST(HyperLink, DestinationUsesTheHeightOfItsTargetPage)
     const std::size_t pageTree = pdf.find("/Type/Pages\n");
     const std::size_t lastContent = pdf.rfind("endstream\n", pageTree);
     for (const int link : {first[0], second[0], second[1]}) {
-        EXPECT_GT(offsetOf(pdf, link), lastContent);
-        EXPECT_LT(offsetOf(pdf, link), pageTree);
+        EXPECT_GT(objectOffset(pdf, link), lastContent);
+        EXPECT_LT(objectOffset(pdf, link), pageTree);
     }
 }
 
@@ -215,8 +200,8 @@ TEST(HyperLink, TargetPageThatNeverComesLeadsNowhere)
     const std::vector<int> annots = annotsOf(pageDictionaries(pdf)[0]);
     ASSERT_EQ(annots.size(), 4u);
     for (const int dead : {annots[1], annots[2]})
-        EXPECT_EQ(objectText(pdf, dead).substr(objectText(pdf, dead).find("/C ")), "/C [0 0 0]\n>>\n");
-    EXPECT_NE(objectText(pdf, annots[3]).find("/URI (https://example.org/)\r"), std::string::npos);
+        EXPECT_EQ(objectBody(pdf, dead).substr(objectBody(pdf, dead).find("/C ")), "/C [0 0 0]\n>>\n");
+    EXPECT_NE(objectBody(pdf, annots[3]).find("/URI (https://example.org/)\r"), std::string::npos);
     EXPECT_EQ(freeEntries(pdf), 1);
 
     const auto file = checkPdf(pdf);

@@ -33,20 +33,6 @@ std::string utf16BigEndian(const Core::String& text)
     return bytes;
 }
 
-std::string objectText(const std::string& pdf, int n)
-{
-    const std::string header = "\n" + std::to_string(n) + " 0 obj\n";
-    const std::size_t start = pdf.find(header);
-    if (start == std::string::npos)
-        return {};
-    return pdf.substr(start + header.size(), pdf.find("endobj\n", start) - start - header.size());
-}
-
-std::size_t offsetOf(const std::string& pdf, int n)
-{
-    return pdf.find("\n" + std::to_string(n) + " 0 obj\n");
-}
-
 int numberAfter(const std::string& text, const std::string& key)
 {
     std::smatch m;
@@ -91,23 +77,23 @@ TEST(JavaScript, ActionsInIdOrderStreamsInInsertionOrder)
     });
     // Each script takes two numbers, the action's first: 5 is 3 and 4, 2 is 5 and 6.
     EXPECT_EQ(objectsWith(pdf, "/S /JavaScript\n"), (std::vector<int>{5, 3}));
-    EXPECT_EQ(objectText(pdf, 3), "<<\n/S /JavaScript\n/JS 4 0 R\n>>\n");
-    EXPECT_EQ(objectText(pdf, 5), "<<\n/S /JavaScript\n/JS 6 0 R\n>>\n");
+    EXPECT_EQ(objectBody(pdf, 3), "<<\n/S /JavaScript\n/JS 4 0 R\n>>\n");
+    EXPECT_EQ(objectBody(pdf, 5), "<<\n/S /JavaScript\n/JS 6 0 R\n>>\n");
     // The streams are compressed although the settings compress nothing, and come in the file tail.
     EXPECT_EQ(objectsWith(pdf, "/Filter [/FlateDecode]\n"), (std::vector<int>{4, 6}));
     const Core::ByteArray five = Core::ByteArrayZipper::compress(reinterpret_cast<const std::uint8_t*>("five();"), 7);
-    EXPECT_EQ(objectText(pdf, 4), "<<\n/Filter [/FlateDecode]\n/Length " + std::to_string(five.size()) + "\n>>\nstream\n" +
+    EXPECT_EQ(objectBody(pdf, 4), "<<\n/Filter [/FlateDecode]\n/Length " + std::to_string(five.size()) + "\n>>\nstream\n" +
                                       std::string(five.begin(), five.end()) + "\nendstream\n");
 
     // Actions after the page tree and before the catalog; streams after the catalog.
     const std::size_t pageTree = pdf.find("/Type/Pages\n");
     const std::size_t catalog = pdf.find("/Type /Catalog\n");
     for (const int action : {3, 5}) {
-        EXPECT_GT(offsetOf(pdf, action), pageTree);
-        EXPECT_LT(offsetOf(pdf, action), catalog);
+        EXPECT_GT(objectOffset(pdf, action), pageTree);
+        EXPECT_LT(objectOffset(pdf, action), catalog);
     }
-    EXPECT_GT(offsetOf(pdf, 4), catalog);
-    EXPECT_EQ(objectText(pdf, 1).find("/OpenAction"), std::string::npos);
+    EXPECT_GT(objectOffset(pdf, 4), catalog);
+    EXPECT_EQ(objectBody(pdf, 1).find("/OpenAction"), std::string::npos);
     EXPECT_EQ(freeEntries(pdf), 1);
 
     const auto file = checkPdf(pdf);
@@ -220,7 +206,7 @@ TEST(JavaScript, ScriptsOutliveAnOverriddenStandard)
     doc.endDocument();
     const std::string pdf = file.bytes();
     EXPECT_EQ(countOf(pdf, "/S /JavaScript\n"), 1);
-    EXPECT_EQ(numberAfter(objectText(pdf, 1), "/OpenAction"), objectsWith(pdf, "/S /JavaScript\n").at(0));
+    EXPECT_EQ(numberAfter(objectBody(pdf, 1), "/OpenAction"), objectsWith(pdf, "/S /JavaScript\n").at(0));
     EXPECT_EQ(freeEntries(pdf), 1);
     checkPdf(pdf);
 }

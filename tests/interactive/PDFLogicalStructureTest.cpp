@@ -7,10 +7,12 @@
 #include "drawpdf/core/Exception.h"
 #include "interactive/PDFLogicalStructure.h"
 #include "interactive/PDFStructureElement.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
 using namespace Drawing::PDF;
+using drawpdf::test::objectOffset;
 
 // A structure tree on a trailer of its own, written to memory: the trailer stands in for the document,
 // with pages registered under made-up object numbers.
@@ -90,7 +92,7 @@ TEST_F(TreeFixture, ElementsStandInPreOrderEachNamingItsParent)
     EXPECT_EQ(heading->getParent(), sect);
     EXPECT_EQ(note->getParent(), paragraph);
     const std::string pdf = written();
-    const auto at = [&](int number) { return pdf.find("\n" + std::to_string(number) + " 0 obj\n"); };
+    const auto at = [&](int number) { return objectOffset(pdf, number); };
     EXPECT_LT(at(2), at(3));
     EXPECT_LT(at(3), at(4));
     EXPECT_LT(at(4), at(5));

@@ -65,14 +65,9 @@ int referenceAfter(const std::string& text, std::string_view key)
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
 }
 
-std::size_t objectAt(const std::string& pdf, int number)
-{
-    return pdf.find("\n" + std::to_string(number) + " 0 obj\n");
-}
-
 std::string object(const std::string& pdf, int number)
 {
-    return objectWith(pdf, " 0 obj\n", objectAt(pdf, number) + 1);
+    return objectWith(pdf, " 0 obj\n", objectOffset(pdf, number) + 1);
 }
 
 std::string ref(int number)
@@ -129,8 +124,8 @@ TEST(RichMediaAnnotation, WritesTheAnnotationThenItsCompanions)
     EXPECT_EQ(configuration, content + 1);
     const std::vector<int> written{number, content, configuration, specification, media, appearance};
     for (std::size_t i = 1; i < written.size(); ++i)
-        EXPECT_LT(objectAt(pdf, written[i - 1]), objectAt(pdf, written[i])) << written[i];
-    EXPECT_EQ(objectAt(pdf, content), objectAt(pdf, number) + annotation.size());
+        EXPECT_LT(objectOffset(pdf, written[i - 1]), objectOffset(pdf, written[i])) << written[i];
+    EXPECT_EQ(objectOffset(pdf, content), objectOffset(pdf, number) + annotation.size());
     EXPECT_NE(pdf.find("/Annots [" + ref(number) + " ]\n"), std::string::npos);
 }
 

@@ -261,7 +261,7 @@ TEST(TextDrawing, PageListsEveryResourceOfItsFonts)
     const int resources = doc.page->getResources()->getObjectNumber();
     const std::string pdf = doc.finish();
     // By the managers' keys, not by use.
-    const std::string dictionary = objectText(pdf, resources);
+    const std::string dictionary = objectNumbered(pdf, resources);
     const int alpha = doc.manager(first)->getResources()[0]->getObjectNumber();
     const int zeta = doc.manager(second)->getResources()[0]->getObjectNumber();
     EXPECT_NE(dictionary.find("/Font\n<<\n/F2_0 " + std::to_string(alpha) + " 0 R\n/F1_0 " + std::to_string(zeta) + " 0 R\n>>\n"),

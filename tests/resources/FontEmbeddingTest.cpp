@@ -73,10 +73,10 @@ std::string drawLine(const TestFont& f, const PDFSettings& settings, const char1
 // FreeType and scaled to 1000 units per em.
 void expectWidthsMatchProgram(const std::string& pdf, int fontObject)
 {
-    const std::string dictionary = objectText(pdf, fontObject);
+    const std::string dictionary = objectNumbered(pdf, fontObject);
     const bool composite = dictionary.find("/Subtype /Type0") != std::string::npos;
-    const std::string described = composite ? objectText(pdf, referenceOf(dictionary, "DescendantFonts")) : dictionary;
-    const std::string descriptor = objectText(pdf, referenceOf(described, "FontDescriptor"));
+    const std::string described = composite ? objectNumbered(pdf, referenceOf(dictionary, "DescendantFonts")) : dictionary;
+    const std::string descriptor = objectNumbered(pdf, referenceOf(described, "FontDescriptor"));
     int file = referenceOf(descriptor, "FontFile2");
     if (file < 0)
         file = referenceOf(descriptor, "FontFile3");
@@ -95,7 +95,7 @@ void expectWidthsMatchProgram(const std::string& pdf, int fontObject)
     } else {
         const std::vector<long> list = numbersAfter(dictionary, "/Widths");
         const long first = std::atol(dictionary.c_str() + dictionary.find("/FirstChar ") + 11);
-        const std::map<long, std::string> names = differences(objectText(pdf, referenceOf(dictionary, "Encoding")));
+        const std::map<long, std::string> names = differences(objectNumbered(pdf, referenceOf(dictionary, "Encoding")));
         for (std::size_t i = 0; i < list.size(); ++i) {
             const long code = first + static_cast<long>(i);
             widths[code] = list[i];
@@ -167,8 +167,8 @@ TEST(FontEmbedding, SubsetKeepsTheDrawnGlyphsAtTheirIds)
         SCOPED_TRACE(f.name);
         const std::string pdf = drawLine(f, settingsFor(Default));
         const int type0 = pdfFonts(checkPdf(pdf))[0].objectNumber;
-        const std::string descendant = objectText(pdf, referenceOf(objectText(pdf, type0), "DescendantFonts"));
-        const std::string descriptor = objectText(pdf, referenceOf(descendant, "FontDescriptor"));
+        const std::string descendant = objectNumbered(pdf, referenceOf(objectNumbered(pdf, type0), "DescendantFonts"));
+        const std::string descriptor = objectNumbered(pdf, referenceOf(descendant, "FontDescriptor"));
         const FreeTypeFace subset(streamData(pdf, referenceOf(descriptor, "FontFile2")));
         ASSERT_TRUE(subset.ok());
         const std::string whole = index == 0 ? "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" : FontFiles::ipaGothic;
@@ -221,9 +221,9 @@ TEST(FontEmbedding, ManyGlyphsInAOneByteKindSpreadOverResourcesSharingOneFile)
     for (const FontRow& row : fonts) {
         EXPECT_EQ(row.type, "TrueType");
         EXPECT_TRUE(row.embedded);
-        const std::string dictionary = objectText(pdf, row.objectNumber);
+        const std::string dictionary = objectNumbered(pdf, row.objectNumber);
         EXPECT_LE(numbersAfter(dictionary, "/Widths").size(), 255u);
-        files.insert(referenceOf(objectText(pdf, referenceOf(dictionary, "FontDescriptor")), "FontFile2"));
+        files.insert(referenceOf(objectNumbered(pdf, referenceOf(dictionary, "FontDescriptor")), "FontFile2"));
         expectWidthsMatchProgram(pdf, row.objectNumber);
     }
     EXPECT_EQ(files.size(), 1u);

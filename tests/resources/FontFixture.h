@@ -14,16 +14,9 @@
 #include "platform/fonts/FakeFontProgram.h"
 #include "resources/PDFFontResource.h"
 #include "resources/PDFFontResourceManager.h"
+#include "support/TestDrawing.h"
 
 namespace drawpdf::test {
-
-inline Drawing::PDF::PDFSettings uncompressed(int standard = Drawing::PDF::PlainPDF)
-{
-    Drawing::PDF::PDFSettings settings;
-    settings.compressStreams = false;
-    settings.standard = standard;
-    return settings;
-}
 
 // A fake TrueType program with the letters A to Z as glyphs 1 to 26 (width 500 + 10 per letter) and
 // the space as glyph 30 (width 250).
@@ -95,16 +88,6 @@ struct FontDocument {
     SmartPtr<Drawing::PDF::PDFPages> pages;
     SmartPtr<Drawing::PDF::PDFPage> page;
 };
-
-// The object "N 0 obj" ... "endobj" of an uncompressed file.
-inline std::string objectText(const std::string& pdf, int number)
-{
-    const std::string header = "\n" + std::to_string(number) + " 0 obj\n";
-    const std::size_t start = pdf.find(header);
-    if (start == std::string::npos)
-        return {};
-    return pdf.substr(start + 1, pdf.find("endobj\n", start) + 7 - start - 1);
-}
 
 inline int countOf(const std::string& text, const std::string& what)
 {

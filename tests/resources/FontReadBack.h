@@ -32,8 +32,7 @@ inline int referenceOf(const std::string& object, const std::string& key)
 // The data of stream object N, by its /Length.
 inline std::string streamData(const std::string& pdf, int number)
 {
-    const std::string header = "\n" + std::to_string(number) + " 0 obj\n";
-    const std::size_t start = pdf.find(header);
+    const std::size_t start = objectOffset(pdf, number);
     if (start == std::string::npos)
         return {};
     const std::size_t length = pdf.find("/Length ", start);

@@ -277,7 +277,7 @@ TEST(FontResource, DescriptorWithoutProgramValues)
     // The descriptor is numbered right after its font.
     EXPECT_EQ(descriptor->getObjectNumber(), resource->getObjectNumber() + 1);
     const std::string pdf = doc.finish();
-    EXPECT_EQ(objectText(pdf, descriptor->getObjectNumber()),
+    EXPECT_EQ(objectNumbered(pdf, descriptor->getObjectNumber()),
               std::to_string(descriptor->getObjectNumber())
                   + " 0 obj\n<<\n/Type /FontDescriptor\n/FontName /Fake\n/FontBBox  [-1000 -97 488 390]\n/Flags 34\n"
                     "/CapHeight 710\n/Ascent 799\n/Descent -211\n/ItalicAngle -12\n/StemV 0\n>>\nendobj\n");
@@ -286,7 +286,7 @@ TEST(FontResource, DescriptorWithoutProgramValues)
     auto valued = fakeLatin();
     valued->setDescriptorValues({Drawing::FontFlags::nonsymbolic | Drawing::FontFlags::fixedPitch, 80, 520});
     const auto withValues = given.manager(given.addFont(valued))->getFontResource(u"A");
-    const std::string text = objectText(given.finish(), withValues->getDescriptor()->getObjectNumber());
+    const std::string text = objectNumbered(given.finish(), withValues->getDescriptor()->getObjectNumber());
     EXPECT_NE(text.find("/Flags 33\n"), std::string::npos) << text;
     EXPECT_NE(text.find("/StemV 80\n/XHeight 520\n"), std::string::npos) << text;
 }
@@ -306,7 +306,7 @@ TEST(FontResource, CompositeFontObjects)
         // The subset holds exactly the collected glyphs, ascending.
         ASSERT_EQ(program->getSubsetRequests().size(), 1u);
         EXPECT_EQ(program->getSubsetRequests()[0], (std::vector<std::int32_t>{1, 3, 4}));
-        const std::string type0 = objectText(pdf, resource->getObjectNumber());
+        const std::string type0 = objectNumbered(pdf, resource->getObjectNumber());
         const std::size_t at = type0.find("/BaseFont /");
         ASSERT_NE(at, std::string::npos) << type0;
         const std::string tag = type0.substr(at + 11, 7);
@@ -325,7 +325,7 @@ TEST(FontResource, CompositeFontObjects)
         EXPECT_NE(descendant.find("/DW 0\n/W [1[500]3[520 530]]\n"), std::string::npos) << descendant;
         EXPECT_EQ(descendant.find("/CIDToGIDMap /Identity\r") != std::string::npos, pdfa) << descendant;
 
-        const std::string descriptor = objectText(pdf, resource->getDescriptor()->getObjectNumber());
+        const std::string descriptor = objectNumbered(pdf, resource->getDescriptor()->getObjectNumber());
         EXPECT_NE(descriptor.find("/FontName /" + tag + "Fake#20Sans\n"), std::string::npos) << descriptor;
         EXPECT_NE(descriptor.find("/FontFile2 "), std::string::npos) << descriptor;
         EXPECT_EQ(descriptor.find("/CIDSet ") != std::string::npos, pdfa) << descriptor;
@@ -353,7 +353,7 @@ TEST(FontResource, SubsetTagsDependOnTheGlyphsAndComeOnlyWithAnEmbeddedSubset)
         change(settings, *program);
         FontDocument doc(settings);
         const auto resource = doc.manager(doc.addFont(program, u"Fake"))->getFontResource(text);
-        const std::string type0 = objectText(doc.finish(), resource->getObjectNumber());
+        const std::string type0 = objectNumbered(doc.finish(), resource->getObjectNumber());
         const std::size_t at = type0.find("/BaseFont /") + 11;
         return type0.substr(at, type0.find('\n', at) - at);
     };
@@ -445,7 +445,7 @@ TEST(FontResource, SimpleFontObjects)
         // A standard font's descriptor is never written, so it takes no number.
         EXPECT_EQ(numbered, resource->getObjectNumber() + (c.fontFileKey ? 1 : 0));
         const std::string pdf = doc.finish();
-        const std::string font = objectText(pdf, resource->getObjectNumber());
+        const std::string font = objectNumbered(pdf, resource->getObjectNumber());
         EXPECT_NE(font.find(std::string("/Type /Font\n") + c.subtype), std::string::npos) << font;
         EXPECT_NE(font.find(c.standard ? "/BaseFont /Helvetica-Bold\n" : "/BaseFont /Fake#20Serif\n"), std::string::npos) << font;
         EXPECT_NE(font.find("/FirstChar 1\n/LastChar 2\n/Widths [510 500 ]\n"), std::string::npos) << font;
@@ -453,7 +453,7 @@ TEST(FontResource, SimpleFontObjects)
         EXPECT_EQ(font.find("/FontDescriptor ") != std::string::npos, c.fontFileKey != nullptr) << font;
         EXPECT_NE(pdf.find("/Type /Encoding\n/Differences [\n1 /B#28x#29\n2 /A\n]\n"), std::string::npos);
         if (c.fontFileKey) {
-            const std::string descriptor = objectText(pdf, resource->getDescriptor()->getObjectNumber());
+            const std::string descriptor = objectNumbered(pdf, resource->getDescriptor()->getObjectNumber());
             EXPECT_NE(descriptor.find(c.fontFileKey), std::string::npos) << descriptor;
         }
         EXPECT_EQ(countOf(pdf, "whole program") + countOf(pdf, "compact table"), c.standard ? 0 : 1);
@@ -481,12 +481,12 @@ TEST(FontResource, LaterSimpleResourcesShareTheFontFile)
     const std::string pdf = doc.finish();
     EXPECT_EQ(countOf(pdf, "one program"), 1);
     ASSERT_EQ(manager->getResources().size(), 2u);
-    const std::string first = objectText(pdf, manager->getResources()[0]->getDescriptor()->getObjectNumber());
-    const std::string second = objectText(pdf, manager->getResources()[1]->getDescriptor()->getObjectNumber());
+    const std::string first = objectNumbered(pdf, manager->getResources()[0]->getDescriptor()->getObjectNumber());
+    const std::string second = objectNumbered(pdf, manager->getResources()[1]->getDescriptor()->getObjectNumber());
     const std::string reference = "/FontFile " + std::to_string(manager->getFontFileObjectNumber()) + " 0 R\n";
     EXPECT_NE(first.find(reference), std::string::npos) << first;
     EXPECT_NE(second.find(reference), std::string::npos) << second;
-    EXPECT_NE(objectText(pdf, manager->getResources()[1]->getObjectNumber()).find("/LastChar 45\n"), std::string::npos);
+    EXPECT_NE(objectNumbered(pdf, manager->getResources()[1]->getObjectNumber()).find("/LastChar 45\n"), std::string::npos);
 }
 
 TEST(FontResource, CIDKeyedCompactFontEmbedsTheSubsetsTableUnderItsCIDs)
@@ -502,7 +502,7 @@ TEST(FontResource, CIDKeyedCompactFontEmbedsTheSubsetsTableUnderItsCIDs)
     EXPECT_NE(pdf.find("/Subtype /CIDFontType0\n"), std::string::npos);
     EXPECT_NE(pdf.find("/W [7001[500]7003[520]]"), std::string::npos);
     EXPECT_NE(resource->buildToUnicodeCMap().find("<1B59> <0041>\n<1B5B> <0043>\n"), std::string::npos);
-    EXPECT_NE(objectText(pdf, resource->getDescriptor()->getObjectNumber()).find("/FontFile3 "), std::string::npos);
+    EXPECT_NE(objectNumbered(pdf, resource->getDescriptor()->getObjectNumber()).find("/FontFile3 "), std::string::npos);
     EXPECT_EQ(countOf(pdf, "subset CFF table"), 1);
 }
 

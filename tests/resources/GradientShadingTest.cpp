@@ -71,17 +71,6 @@ std::string fillRectangle(const SmartPtr<Drawing::Brush>& brush, Drawing::RectF 
     }, settings);
 }
 
-// The text of object `number`, from "N 0 obj\n" up to and including its "endobj\n".
-std::string object(const std::string& pdf, int number)
-{
-    const std::string header = "\n" + std::to_string(number) + " 0 obj\n";
-    const std::size_t at = pdf.find(header);
-    if (at == std::string::npos)
-        return "";
-    const std::size_t end = pdf.find("endobj\n", at);
-    return pdf.substr(at + 1, end + 7 - at - 1);
-}
-
 // The number of the index-th object whose dictionary starts with the text.
 int objectWith(const std::string& pdf, const std::string& text, int index = 0)
 {
@@ -108,7 +97,7 @@ int functionOf(const std::string& shading)
 std::string numbered(std::string text, const std::string& pdf)
 {
     const int shading = objectWith(pdf, "<<\n/ShadingType");
-    const int function = functionOf(object(pdf, shading));
+    const int function = functionOf(objectNumbered(pdf, shading));
     const auto replace = [&text](const std::string& what, int number) {
         for (std::size_t at; (at = text.find(what)) != std::string::npos;)
             text.replace(at, what.size(), std::to_string(number));
@@ -132,11 +121,11 @@ int count(const std::string& text, const std::string& what)
 std::string shadingObjects(const std::string& pdf)
 {
     const int shading = objectWith(pdf, "<<\n/ShadingType");
-    std::string text = object(pdf, shading);
+    std::string text = objectNumbered(pdf, shading);
     const int function = functionOf(text);
-    for (int n = function + 1; object(pdf, n).find("/FunctionType 2") != std::string::npos; ++n)
-        text += object(pdf, n);
-    return text + object(pdf, function);
+    for (int n = function + 1; objectNumbered(pdf, n).find("/FunctionType 2") != std::string::npos; ++n)
+        text += objectNumbered(pdf, n);
+    return text + objectNumbered(pdf, function);
 }
 
 TEST(GradientShading, ShadingAndFunctionBytes)

@@ -44,6 +44,32 @@ inline int countOf(std::string_view text, std::string_view needle)
     return count;
 }
 
+// Where object `number` starts in an uncompressed file: the line feed before "N 0 obj", or npos.
+inline std::size_t objectOffset(const std::string& pdf, int number)
+{
+    std::string header = "\n";
+    header += std::to_string(number);
+    header += " 0 obj\n";
+    return pdf.find(header);
+}
+
+// Object `number` from "N 0 obj" up to and including its "endobj\n"; empty when the file lacks it.
+inline std::string objectNumbered(const std::string& pdf, int number)
+{
+    const std::size_t at = objectOffset(pdf, number);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t end = pdf.find("endobj\n", at);
+    return pdf.substr(at + 1, end + 7 - at - 1);
+}
+
+// What object `number` holds between its "N 0 obj" line and "endobj\n".
+inline std::string objectBody(const std::string& pdf, int number)
+{
+    const std::string object = objectNumbered(pdf, number);
+    return object.empty() ? object : object.substr(object.find('\n') + 1, object.size() - 7 - object.find('\n') - 1);
+}
+
 // The whole indirect object ("N 0 obj" to "endobj") whose text holds marker, from position from on.
 inline std::string objectWith(const std::string& pdf, std::string_view marker, std::size_t from = 0)
 {
