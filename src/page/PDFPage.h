@@ -63,6 +63,13 @@ public:
     void drawEllipse(float centerX, float centerY, float radiusX, float radiusY);
     void drawPath(const SmartPtr<Drawing::Path>& path);
 
+    // Field looks: what a check box, radio button, text or signature field shows in the page content
+    // under its widget. Each shrinks the host's rectangle in place and leaves its last stroke and fill
+    // in the graphics state; a background colour tints the inner area.
+    void drawCheckBoxLook(Drawing::RectF& rect, SmartPtr<Drawing::Color> background);
+    void drawRadioButtonLook(Drawing::RectF& rect, SmartPtr<Drawing::Color> background);
+    void drawTextFieldLook(Drawing::RectF& rect, SmartPtr<Drawing::Color> background);
+
     // Text in the pending font at (x, y), the start of its baseline; the options are accepted and ignored.
     void drawText(const Core::String& text, int options, float x, float y, float characterSpacing, bool rightToLeft);
     // The width and height (ascent to descent) of a text in the pending font, as drawText would draw

@@ -150,6 +150,11 @@ private:
             x = placed.x;
             y = placed.y;
             appendCode(placed.glyph->code);
+            // A dropped code shows nothing and leaves the text position where it is.
+            if (!stringOpen_) {
+                moved = false;
+                continue;
+            }
             closeString();
             out_ += " Tj\n";
             moved = spacing_ != 0.0f || resources_[placed.glyph->resource]->getGlyphWidth(placed.glyph->glyph) != 0;
@@ -205,6 +210,10 @@ private:
 
     void appendCode(std::int32_t code)
     {
+        // Code 0 of a simple font stands for a glyph the font cannot show: it is dropped, while its
+        // kerning number stays.
+        if (!composite_ && code == 0)
+            return;
         if (!stringOpen_) {
             out_ += composite_ ? '<' : '(';
             stringOpen_ = true;

@@ -6,8 +6,10 @@
 #include "document/PDFName.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"
+#include "interactive/XFormFont.h"
 #include "resources/PDFFontDescriptor.h"
 #include "resources/PDFFontResourceManager.h"
+#include "resources/WinAnsiEncoding.h"
 
 namespace Drawing::PDF {
 
@@ -30,7 +32,10 @@ PDFFontResource::PDFFontResource(PDFTrailer* trailer, SmartPtr<Drawing::Font> fo
     // Before any number is taken: a refused font leaves no object without its bytes.
     if (!p.isEmbeddable() && (trailer->isPDFA() || trailer->isPDFX()))
         throwAtCodeLocation(Core::Exception(24009, Core::VariantArray{font_->getFontFamily()}), "PDFFontResource", 280);
+    formFont_ = dynamic_cast<const XFormFont*>(font_.get()) != nullptr;
     kind_ = chooseKind();
+    // WinAnsiEncoding is for simple fonts; a composite form font (a CID-keyed program) stays composite.
+    formFont_ = formFont_ && !isCIDFont();
     takeObjectNumber();
 
     const Drawing::FontMetrics& metrics = p.getMetrics();
@@ -38,8 +43,9 @@ PDFFontResource::PDFFontResource(PDFTrailer* trailer, SmartPtr<Drawing::Font> fo
     // A standard font that is never embedded has no descriptor at all.
     if (kind_ != FontResourceKind::Type1Standard) {
         PDFFontDescriptor::Metrics scaled;
-        scaled.ascent = scaleToThousand(metrics.ascent, unitsPerEm_);
-        scaled.descent = scaleToThousand(metrics.descent, unitsPerEm_);
+        // A viewer lays out typed text from the descriptor: the box's extremes keep every glyph inside.
+        scaled.ascent = scaleToThousand(formFont_ ? metrics.yMax : metrics.ascent, unitsPerEm_);
+        scaled.descent = scaleToThousand(formFont_ ? metrics.yMin : metrics.descent, unitsPerEm_);
         scaled.xMin = scaleToThousand(metrics.xMin, unitsPerEm_);
         scaled.yMin = scaleToThousand(metrics.yMin, unitsPerEm_);
         scaled.xMax = scaleToThousand(metrics.xMax, unitsPerEm_);
@@ -83,6 +89,9 @@ FontResourceKind PDFFontResource::chooseKind() const
             return FontResourceKind::Type1;
         return FontResourceKind::Type1Standard;
     case Drawing::FontType::TrueType:
+        // Viewers fill a field's text into its font with a standard encoding: a simple font.
+        if (formFont_)
+            return FontResourceKind::TrueType;
         // A composite font over glyph ids can only be shown from its embedded program.
         if (!isEmbeddingRequired() || !p.isEmbeddable())
             return FontResourceKind::TrueType;
@@ -101,7 +110,8 @@ FontResourceKind PDFFontResource::chooseKind() const
 
 bool PDFFontResource::hasRoomFor(std::size_t newGlyphs) const noexcept
 {
-    return isCIDFont() || entries_.size() + newGlyphs <= simpleFontCapacity;
+    // A form font's codes are fixed by its encoding, so it never runs out of them.
+    return isCIDFont() || formFont_ || entries_.size() + newGlyphs <= simpleFontCapacity;
 }
 
 const PDFFontResource::Entry* PDFFontResource::findEntry(std::int32_t glyph) const noexcept
@@ -121,7 +131,9 @@ std::int32_t PDFFontResource::addGlyph(std::int32_t glyph, std::u16string_view t
     if (!hasRoomFor(1))
         throwAtCodeLocation(Core::UnreacheableCodeException(u"a simple font past its 255 codes"), "PDFFontResource", __LINE__);
     std::int32_t code = static_cast<std::int32_t>(entries_.size()) + 1;
-    if (kind_ == FontResourceKind::Type0TrueType)
+    if (formFont_)
+        code = getFormFontCode(glyph, text);
+    else if (kind_ == FontResourceKind::Type0TrueType)
         code = glyph;
     else if (kind_ == FontResourceKind::Type0CFF)
         code = program_->getCID(glyph);
@@ -137,11 +149,24 @@ std::int32_t PDFFontResource::getCharCode(std::int32_t glyph) const
 {
     if (const Entry* entry = findEntry(glyph))
         return entry->code;
+    if (formFont_)
+        return getFormFontCode(glyph, {});
     if (kind_ == FontResourceKind::Type0TrueType)
         return glyph;
     if (kind_ == FontResourceKind::Type0CFF)
         return program_->getCID(glyph);
     return 0;
+}
+
+std::int32_t PDFFontResource::getFormFontCode(std::int32_t glyph, std::u16string_view text) const
+{
+    if (const int code = WinAnsiEncoding::getCode(program_->getGlyphName(glyph)))
+        return code;
+    // Fonts without standard glyph names: the reader takes the code's character to the font's cmap.
+    char32_t character = program_->getCharacterOfGlyph(glyph);
+    if (text.size() == 1)
+        character = text.front();
+    return WinAnsiEncoding::getCodeOfCharacter(character);
 }
 
 const std::u16string* PDFFontResource::getGlyphText(std::int32_t glyph) const

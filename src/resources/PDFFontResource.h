@@ -39,6 +39,9 @@ public:
     ~PDFFontResource() override;
 
     FontResourceKind getKind() const noexcept { return kind_; }
+    // The simple font of a field appearance (XFormFont): codes of WinAnsiEncoding, widths for all of
+    // them and no subset, so a viewer can show any text typed into the field in it.
+    bool isFormFont() const noexcept { return formFont_; }
     bool isCIDFont() const noexcept { return kind_ == FontResourceKind::Type0TrueType || kind_ == FontResourceKind::Type0CFF; }
     const Core::String& getName() const noexcept { return name_; }
     void setName(Core::String name) { name_ = std::move(name); }
@@ -127,6 +130,9 @@ private:
     void embedFontFile(const Out& out, const Core::ByteArray& data, bool writeStream);
     int writeToUnicode(const Out& out);
     const Entry* findEntry(std::int32_t glyph) const noexcept;
+    // The WinAnsiEncoding code of a glyph of a form font, by its name or else by its character; 0 for a
+    // glyph the encoding cannot reach.
+    std::int32_t getFormFontCode(std::int32_t glyph, std::u16string_view text) const;
     // Glyph ids are 16-bit in every font format the library writes.
     static constexpr std::int32_t maxGlyphId = 0xFFFF;
 
@@ -134,6 +140,7 @@ private:
     SmartPtr<Drawing::FontProgram> program_;
     PDFFontResourceManager* owner_ = nullptr;
     FontResourceKind kind_ = FontResourceKind::TrueType;
+    bool formFont_ = false;
     std::int32_t unitsPerEm_ = 0;
     SmartPtr<PDFFontDescriptor> descriptor_;
     Core::String name_;

@@ -2,10 +2,12 @@
 #include "document/PDFName.h"
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
+#include "platform/fonts/UnicodeNames.h"
 #include "resources/CustomFontEncoding.h"
 #include "resources/PDFFontDescriptor.h"
 #include "resources/PDFFontResource.h"
 #include "resources/PDFFontResourceManager.h"
+#include "resources/WinAnsiEncoding.h"
 
 namespace Drawing::PDF {
 
@@ -50,6 +52,20 @@ void PDFFontResource::writeSimpleFont(const Out& out, std::string_view subtype, 
         descriptor_->setFontName(baseFont);
         descriptor_->write(out);
     }
+    if (formFont_) {
+        // The standard encoding's glyph names give readers the text: no encoding or ToUnicode object.
+        writeObjectHeader(*out);
+        beginDictionary(*out);
+        out->writeFormatted("/Type /Font\n/Subtype /{0}\n", subtype);
+        out->writeFormatted("/BaseFont /{0}\n", baseFont);
+        writeWidths(*out);
+        if (descriptor_)
+            out->writeFormatted("/FontDescriptor {0} 0 R\n", descriptor_->getObjectNumber());
+        out->write(std::string_view("/Encoding /WinAnsiEncoding\n"));
+        endDictionary(*out);
+        writeObjectFooter(*out);
+        return;
+    }
     std::vector<std::pair<std::int32_t, std::string>> differences;
     differences.reserve(entries_.size());
     for (const Entry& entry : entries_)
@@ -73,6 +89,20 @@ void PDFFontResource::writeSimpleFont(const Out& out, std::string_view subtype, 
 
 void PDFFontResource::writeWidths(PDFStream& out) const
 {
+    if (formFont_) {
+        // Every code of the encoding, whatever the appearance drew: a viewer may type any of them.
+        out.writeFormatted("/FirstChar {0}\n/LastChar {1}\n/Widths [", WinAnsiEncoding::firstCode,
+                           WinAnsiEncoding::lastCode);
+        std::string widths;
+        const UnicodeNames& unicode = UnicodeNames::get();
+        for (int code = WinAnsiEncoding::firstCode; code <= WinAnsiEncoding::lastCode; ++code) {
+            const std::int32_t glyph = program_->getGlyphIndex(unicode.getUnicodeValue(WinAnsiEncoding::getGlyphName(code)));
+            Core::Format::append(widths, "{0} ", scaleToThousand(program_->getAdvanceWidth(glyph), unitsPerEm_));
+        }
+        out.write(std::string_view(widths));
+        out.write(std::string_view("]\n"));
+        return;
+    }
     // Codes run from 1 without gaps, in the order the entries were made.
     if (entries_.empty())
         return;
