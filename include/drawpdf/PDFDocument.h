@@ -1,18 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
+#include "drawpdf/PDFCertId.h"
 #include "drawpdf/PDFHyperLink.h"
 #include "drawpdf/PDFOptionalContent.h"
 #include "drawpdf/PDFSettings.h"
+#include "drawpdf/TimeStamp.h"
+#include "drawpdf/XFormTriggerAction.h"
 #include "drawpdf/core/ByteArray.h"
 #include "drawpdf/core/DateTime.h"
 #include "drawpdf/core/Export.h"
 #include "drawpdf/core/SmartPtr.h"
 #include "drawpdf/core/Stream.h"
 #include "drawpdf/core/String.h"
+#include "drawpdf/drawing/Color.h"
 #include "drawpdf/drawing/IOutputContext.h"
 
 namespace Drawing {
@@ -22,12 +27,15 @@ class BookmarkNode;
 namespace Drawing::PDF {
 
 class PDFCatalog;
+class PDFFormResource;
 class PDFHyperLinkObject;
 class PDFJSNames;
 class PDFJavaScriptResource;
 class PDFLogicalStructure;
 class PDFObject;
 class PDFSecurity;
+class PDFSignatureContents;
+class PDFSignatureMetadata;
 class PDFPage;
 class PDFPages;
 class PDFStream;
@@ -170,6 +178,62 @@ public:
     // writeJavaScripts when the document holds a script.
     void writeNamesDict(SmartPtr<PDFStream> out);
 
+    // Forms
+    // Interactive form fields (ISO 32000-1, 12.7) on the current page. beginForm opens a form and endForm
+    // closes the innermost open one; the fields drawn in between belong to it, and only closed forms
+    // reach the file. Rectangles are in 96-dpi pixels, y growing downwards, page coordinates. Each
+    // drawer turns the script ids of its triggers into the object numbers of their actions in place (-1
+    // for an id never inserted; those triggers are dropped). Check boxes, radio buttons, text and
+    // signature fields also paint their look on the page under the host's matrix, which stays the
+    // page's transformation, and shrink the host's rectangle to the look's inner area.
+    // Without an open form a drawer logs warning 24025 and creates nothing. Without a current page, or
+    // with a null font, it throws Core::NullPointerException; a font that cannot be found throws
+    // Core::Exception; a page already ended, or a rectangle or matrix that is not finite, throws
+    // Core::InvalidArgumentException. A drawer that throws adds nothing to the document.
+    void beginForm();
+    void endForm();
+    void drawButton(Core::String& name, Core::String& caption, Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
+                    SmartPtr<Drawing::Color> background, XFormTriggerList& actions, SmartPtr<Drawing::Font> font,
+                    Drawing::Matrix matrix, bool editable);
+    // A push button that submits its form's fields as an HTML form to url; an empty url submits nothing.
+    // The last text is not used.
+    void drawSubmit(Core::String& name, Core::String& caption, Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
+                    SmartPtr<Drawing::Color> background, XFormTriggerList& actions, SmartPtr<Drawing::Font> font,
+                    Drawing::Matrix matrix, Core::String url, Core::String target, bool editable);
+    // An empty on-state name is "Yes".
+    void drawCheckbox(Core::String& name, bool checked, Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
+                      SmartPtr<Drawing::Color> background, XFormTriggerList& actions, Drawing::Matrix matrix,
+                      Core::String onState, bool editable);
+    // A maximum length of 0 or less sets none.
+    void drawTextField(Core::String& name, Core::String& value, int maxLength, bool multiline, bool password,
+                       Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
+                       XFormTriggerList& actions, Drawing::Matrix matrix, SmartPtr<Drawing::Font> font, bool editable);
+    // A field that a viewer lets the user sign in; the value is only drawn.
+    void drawSignatureField(Core::String& name, Core::String& value, int maxLength, bool multiline, bool password,
+                            Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
+                            SmartPtr<Drawing::Color> background, XFormTriggerList& actions, Drawing::Matrix matrix,
+                            SmartPtr<Drawing::Font> font, bool editable);
+    // Buttons of one name in one form make one set, which takes its read-only choice from the first;
+    // value names the button's on state.
+    void drawRadioButton(Core::String& name, Core::String& value, Drawing::RectF& rect,
+                         SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
+                         XFormTriggerList& actions, Drawing::Matrix matrix, bool editable, bool selected);
+
+    // Signatures
+    // Signs the document with the store's certificate that the id names (setCertificateStore): the file
+    // is then written into memory and reaches the host's stream, signed, when endDocument completes. Once,
+    // after startDocument and before the first page ends. An empty time is the current UTC time. A
+    // certificate the store does not hold throws Core::Exception 24019 and leaves the document unsigned; a
+    // second call or a call after a page was written throws Core::InvalidArgumentException.
+    void setCertId(SmartPtr<PDFCertId> certId, const Core::String& name, const Core::String& location,
+                   const Core::String& reason, const Core::String& fieldName, SmartPtr<TimeStamp> time = {});
+    // Adds a signature field: visible on the current page, whose index (0 for the first page started) it
+    // is given, with a rectangle in 96-dpi pixels from the page's top left; or invisible with a negative
+    // index. Without setCertId, or for a visible field without a current page, Core::NullPointerException;
+    // an index other than the current page's, a page already ended or a rectangle that is not finite,
+    // Core::InvalidArgumentException. A call that throws adds nothing.
+    void insertSignature(std::int32_t pageIndex, Drawing::RectF rect);
+
     // The PDF literal string "(...)" of the bytes (ISO 32000-1, 7.3.4.2): backspace, tab, line feed,
     // form feed and carriage return become their escapes; "(", ")" and backslash get a backslash.
     static Core::ByteArray escape(const Core::ByteArray& bytes);
@@ -210,10 +274,31 @@ private:
     std::vector<SmartPtr<PDFHyperLinkObject>> hyperLinks_;
     std::map<std::int32_t, SmartPtr<PDFJavaScriptResource>> javaScripts_;
 
+    // Forms
+    // False, with warning 24025, when no form is open.
+    bool handleMissingForm();
+    void foToPdfIds(XFormTriggerList& actions);
+    // What a drawer checks before it creates anything: a page that can still list the field, the
+    // rectangle as the field writes it, the matrix when the drawer paints a look, the font when the field
+    // draws text.
+    void checkFieldArguments(const Drawing::RectF& rect, const Drawing::Matrix* matrix,
+                             const SmartPtr<Drawing::Font>* font) const;
+    // Closes the forms the host left open, so every field a page lists is written.
+    void endOpenForms();
+    // Open forms, innermost last.
+    std::deque<SmartPtr<PDFFormResource>> formStack_;
+
     // Tagging
     // Creates the structure tree root, unless one exists, and hands it to the trailer and the catalog.
     void ensureStructTreeRoot();
     SmartPtr<PDFLogicalStructure> structTreeRoot_;
+
+    // Signatures
+    // Signs the file in memory and copies it to the host's stream; endDocument's last writing step.
+    void writeSignedOutput();
+    SmartPtr<PDFSignatureContents> signatureContents_;
+    SmartPtr<PDFSignatureMetadata> signatureMetadata_;
+    SmartPtr<PDFCertId> certId_;
 };
 
 } // namespace Drawing::PDF

@@ -9,6 +9,7 @@
 #include "document/PDFXmlMetadata.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/BookmarkNode.h"
+#include "interactive/AcroForm.h"
 
 namespace Drawing::PDF {
 
@@ -144,6 +145,8 @@ void PDFCatalog::write(SmartPtr<PDFStream> out)
         out->writeFormatted("/ViewerPreferences {0} 0 R\n", preferences->getObjectNumber());
     if (const SmartPtr<PDFObject> script = document.getDocumentScript())
         out->writeFormatted("/OpenAction {0} 0 R\n", script->getObjectNumber());
+    if (const SmartPtr<AcroForm> form = document.getAcroForm())
+        out->writeFormatted("/AcroForm {0} 0 R\n", form->getObjectNumber());
     if (outlines) {
         out->write(std::string_view("/PageMode /UseOutlines\n"));
         out->writeFormatted("/Outlines {0} 0 R\n", outlines->getObjectNumber());

@@ -6,9 +6,13 @@
 #include "document/PDFViewerPreferences.h"
 #include "drawpdf/PDFSecurity.h"
 #include "drawpdf/core/Exception.h"
+#include "interactive/AcroForm.h"
+#include "interactive/PDFFormResource.h"
 #include "interactive/PDFHyperLinkObject.h"
 #include "interactive/PDFJavaScriptResource.h"
 #include "interactive/PDFLogicalStructure.h"
+#include "interactive/PDFSignatureContents.h"
+#include "interactive/PDFSignatureMetadata.h"
 #include "page/PDFPage.h"
 #include "page/PDFPages.h"
 
@@ -86,6 +90,11 @@ void PDFDocument::endPage()
 void PDFDocument::endDocument()
 {
     writePendingPage();
+    // Forms the host left open: their fields are listed by pages already, so they must be written.
+    endOpenForms();
+    // Signatures
+    if (signatureContents_ && !visibleSignature_ && sigRefFromRoot_)
+        insertSignature(-1, Drawing::RectF());
     writeAnnotations();
     if (trailer_->isPDFA())
         catalog_->addXmpPart(getPDFAMetadata());
@@ -97,7 +106,12 @@ void PDFDocument::endDocument()
     if (!javaScripts_.empty())
         writeJavaScripts(output_);
     catalog_->write(output_);
+    // Forms
+    if (const SmartPtr<AcroForm> acroForm = trailer_->getAcroForm())
+        acroForm->write(output_);
     trailer_->writeTrailer();
+    // Signatures
+    writeSignedOutput();
 }
 
 void PDFDocument::overrideSettings(PDFSettings& settings)

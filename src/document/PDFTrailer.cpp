@@ -5,6 +5,7 @@
 #include "document/PDFStream.h"
 #include "document/PDFViewerPreferences.h"
 #include "document/PdfEncryption.h"
+#include "interactive/AcroForm.h"
 #include "interactive/PDFLogicalStructure.h"
 #include "platform/core/Random.h"
 
@@ -129,6 +130,18 @@ void PDFTrailer::setStructTreeRoot(SmartPtr<PDFLogicalStructure> root)
 SmartPtr<PDFLogicalStructure> PDFTrailer::getStructTreeRoot() const
 {
     return structTreeRoot_;
+}
+
+SmartPtr<AcroForm> PDFTrailer::getAcroForm() const
+{
+    return acroForm_;
+}
+
+SmartPtr<AcroForm> PDFTrailer::ensureAcroForm()
+{
+    if (!acroForm_)
+        acroForm_ = makeSmart<AcroForm>(this);
+    return acroForm_;
 }
 
 void PDFTrailer::setViewerPreferences(SmartPtr<PDFViewerPreferences> preferences)

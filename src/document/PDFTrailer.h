@@ -17,6 +17,7 @@
 
 namespace Drawing::PDF {
 
+class AcroForm;
 class PDFCatalog;
 class PDFLogicalStructure;
 class PDFStream;
@@ -84,6 +85,10 @@ public:
     SmartPtr<PDFViewerPreferences> getViewerPreferences() const;
     void setDocumentScript(SmartPtr<PDFObject> script) { documentScript_ = std::move(script); }
     SmartPtr<PDFObject> getDocumentScript() const { return documentScript_; }
+    // The interactive form: null until the first form or signature asks for it; ensureAcroForm creates
+    // it then, and every later call hands back the same one.
+    SmartPtr<AcroForm> getAcroForm() const;
+    SmartPtr<AcroForm> ensureAcroForm();
     SmartPtr<PDFStream> getOutput() const { return output_; }
     void setOutput(SmartPtr<PDFStream> output) { output_ = std::move(output); }
 
@@ -186,6 +191,7 @@ private:
     PDFCatalog* catalog_ = nullptr;
     SmartPtr<PdfEncryption> encryption_;
     SmartPtr<PDFLogicalStructure> structTreeRoot_;
+    SmartPtr<AcroForm> acroForm_;
     Core::DateTime creationTime_;
     int lastObjectNumber_ = 0;
     // Indexed by object number: 8 bytes an object is all the trailer keeps per object.

@@ -1,0 +1,219 @@
+// Interactive forms of a document: opening and closing forms, and the drawers of their fields.
+#include <cmath>
+
+#include "document/PDFTrailer.h"
+#include "drawpdf/PDFDocument.h"
+#include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
+#include "drawpdf/drawing/ResourceManagerImpl.h"
+#include "interactive/AcroForm.h"
+#include "interactive/PDFButtonResource.h"
+#include "interactive/PDFCheckBoxResource.h"
+#include "interactive/PDFFormResource.h"
+#include "interactive/PDFJavaScript.h"
+#include "interactive/PDFJavaScriptResource.h"
+#include "interactive/PDFRadioButtonResource.h"
+#include "interactive/PDFSubmitButtonResource.h"
+#include "interactive/PDFTextFieldResource.h"
+#include "page/PDFPage.h"
+#include "platform/fonts/FontProgram.h"
+
+namespace Drawing::PDF {
+
+void PDFDocument::beginForm()
+{
+    auto acroForm = trailer_->ensureAcroForm();
+    formStack_.push_back(makeSmart<PDFFormResource>(trailer_, std::move(acroForm)));
+}
+
+void PDFDocument::endForm()
+{
+    if (formStack_.empty())
+        return;
+    trailer_->getAcroForm()->addForm(formStack_.back());
+    formStack_.pop_back();
+}
+
+void PDFDocument::endOpenForms()
+{
+    // The pages already list the fields of these forms in /Annots.
+    while (!formStack_.empty())
+        endForm();
+}
+
+bool PDFDocument::handleMissingForm()
+{
+    if (!formStack_.empty())
+        return true;
+    Core::Log::warning(Core::String::formatS(24025));
+    return false;
+}
+
+void PDFDocument::foToPdfIds(XFormTriggerList& actions)
+{
+    for (auto& [id, trigger] : actions) {
+        if (id == -1)
+            continue;
+        const auto script = javaScripts_.find(id);
+        id = script != javaScripts_.end() ? script->second->getJavaScript()->getObjectNumber() : -1;
+    }
+}
+
+void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing::Matrix* matrix,
+                                      const SmartPtr<Drawing::Font>* font) const
+{
+    // The page's /Annots is written when the page ends: a field drawn later could never be listed.
+    if (currentPageWritten_)
+        throwAtCodeLocation(Core::InvalidArgumentException(u"a form field belongs on a page that has not ended"),
+                            "PDFDocumentForms", __LINE__);
+    // The field writes its numbers only when the document ends, where one that is not finite would stop
+    // the file half-written: they are checked as they will be written, in points and flipped.
+    constexpr float pointsPerPixel = 0.75f;
+    const float height = currentPage_->getSize().height;
+    const float written[] = {pointsPerPixel * rect.x - 1.0f,
+                             height - pointsPerPixel * (rect.y + rect.height) - 1.0f,
+                             pointsPerPixel * (rect.x + rect.width) + 1.0f,
+                             height - pointsPerPixel * rect.y + 1.0f,
+                             pointsPerPixel * rect.width,
+                             pointsPerPixel * rect.height};
+    for (const float value : written) {
+        if (!std::isfinite(value))
+            throwAtCodeLocation(Core::InvalidArgumentException(u"a form field's rectangle must be finite"),
+                                "PDFDocumentForms", __LINE__);
+    }
+    if (matrix) {
+        for (const float element : matrix->getElements()) {
+            if (!std::isfinite(element))
+                throwAtCodeLocation(Core::InvalidArgumentException(u"a form field's matrix must be finite"),
+                                    "PDFDocumentForms", __LINE__);
+        }
+    }
+    if (font) {
+        if (!*font)
+            Core::throwNullPointer();
+        // Finds the font program now: one that cannot be found stops the call here, not the end of the
+        // document.
+        trailer_->getResourceManager()->getFont(*font);
+    }
+}
+
+void PDFDocument::drawButton(Core::String& name, Core::String& caption, Drawing::RectF& rect,
+                             SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
+                             XFormTriggerList& actions, SmartPtr<Drawing::Font> font, Drawing::Matrix, bool editable)
+{
+    foToPdfIds(actions);
+    PDFPage& page = *currentPage_;
+    const Drawing::SizeF size = page.getSize();
+    if (!handleMissingForm())
+        return;
+    checkFieldArguments(rect, nullptr, &font);
+    const SmartPtr<PDFFormResource>& form = formStack_.back();
+    auto button = makeSmart<PDFButtonResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect,
+                                               std::move(foreground), std::move(background), caption, actions,
+                                               std::move(font), editable);
+    if (!optionalContentStack_.empty())
+        button->setOptionalContent(optionalContentStack_.back());
+    form->addField(button);
+    page.addWidget(std::move(button));
+}
+
+void PDFDocument::drawSubmit(Core::String& name, Core::String& caption, Drawing::RectF& rect,
+                             SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
+                             XFormTriggerList& actions, SmartPtr<Drawing::Font> font, Drawing::Matrix, Core::String url,
+                             Core::String, bool editable)
+{
+    foToPdfIds(actions);
+    PDFPage& page = *currentPage_;
+    const Drawing::SizeF size = page.getSize();
+    if (!handleMissingForm())
+        return;
+    checkFieldArguments(rect, nullptr, &font);
+    const SmartPtr<PDFFormResource>& form = formStack_.back();
+    auto button = makeSmart<PDFSubmitButtonResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect,
+                                                     std::move(foreground), std::move(background), caption, actions,
+                                                     std::move(font), std::move(url), editable);
+    form->addField(button);
+    page.addWidget(std::move(button));
+}
+
+void PDFDocument::drawCheckbox(Core::String& name, bool checked, Drawing::RectF& rect,
+                               SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
+                               XFormTriggerList& actions, Drawing::Matrix matrix, Core::String onState, bool editable)
+{
+    foToPdfIds(actions);
+    PDFPage& page = *currentPage_;
+    const Drawing::SizeF size = page.getSize();
+    if (!handleMissingForm())
+        return;
+    checkFieldArguments(rect, &matrix, nullptr);
+    const SmartPtr<PDFFormResource>& form = formStack_.back();
+    auto box = makeSmart<PDFCheckBoxResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect, foreground,
+                                              background, checked, actions, std::move(onState), editable);
+    setTransform(matrix);
+    page.drawCheckBoxLook(rect, std::move(background));
+    form->addField(box);
+    page.addWidget(std::move(box));
+}
+
+void PDFDocument::drawTextField(Core::String& name, Core::String& value, int maxLength, bool multiline, bool password,
+                                Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
+                                SmartPtr<Drawing::Color> background, XFormTriggerList& actions, Drawing::Matrix matrix,
+                                SmartPtr<Drawing::Font> font, bool editable)
+{
+    foToPdfIds(actions);
+    PDFPage& page = *currentPage_;
+    const Drawing::SizeF size = page.getSize();
+    if (!handleMissingForm())
+        return;
+    checkFieldArguments(rect, &matrix, &font);
+    const SmartPtr<PDFFormResource>& form = formStack_.back();
+    auto field = makeSmart<PDFTextFieldResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect, foreground,
+                                                 background, value, maxLength, multiline, password, actions,
+                                                 std::move(font), editable);
+    setTransform(matrix);
+    page.drawTextFieldLook(rect, std::move(background));
+    form->addField(field);
+    page.addWidget(std::move(field));
+}
+
+void PDFDocument::drawSignatureField(Core::String& name, Core::String& value, int maxLength, bool multiline,
+                                     bool password, Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
+                                     SmartPtr<Drawing::Color> background, XFormTriggerList& actions,
+                                     Drawing::Matrix matrix, SmartPtr<Drawing::Font> font, bool editable)
+{
+    foToPdfIds(actions);
+    PDFPage& page = *currentPage_;
+    const Drawing::SizeF size = page.getSize();
+    if (!handleMissingForm())
+        return;
+    checkFieldArguments(rect, &matrix, &font);
+    const SmartPtr<PDFFormResource>& form = formStack_.back();
+    auto field = makeSmart<PDFSignatureFieldResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect,
+                                                      foreground, background, value, maxLength, multiline, password,
+                                                      actions, std::move(font), editable);
+    setTransform(matrix);
+    page.drawTextFieldLook(rect, std::move(background));
+    form->addField(field);
+    page.addWidget(std::move(field));
+}
+
+void PDFDocument::drawRadioButton(Core::String& name, Core::String& value, Drawing::RectF& rect,
+                                  SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
+                                  XFormTriggerList& actions, Drawing::Matrix matrix, bool editable, bool selected)
+{
+    foToPdfIds(actions);
+    PDFPage& page = *currentPage_;
+    const Drawing::SizeF size = page.getSize();
+    if (!handleMissingForm())
+        return;
+    checkFieldArguments(rect, &matrix, nullptr);
+    const SmartPtr<PDFFormResource>& form = formStack_.back();
+    auto radio = makeSmart<PDFRadioButtonResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect,
+                                                   foreground, background, value, actions, editable, selected);
+    setTransform(matrix);
+    page.drawRadioButtonLook(rect, std::move(background));
+    form->addRadioButton(radio);
+    page.addWidget(std::move(radio));
+}
+
+} // namespace Drawing::PDF

@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "drawpdf/PDFCertId.h"
+#include "drawpdf/PDFDocument.h"
+#include "drawpdf/TimeStamp.h"
+#include "drawpdf/core/Exception.h"
+#include "platform/security/CertStore.h"
+#include "platform/security/Signature.h"
+#include "support/Documents.h"
+#include "support/Readers.h"
+#include "support/TestDrawing.h"
+
+namespace {
+
+using namespace Drawing::PDF;
+using namespace drawpdf::test;
+
+const Drawing::SizeF a4(595.0f, 842.0f);
+
+// Signing identities made for this test process with the openssl tool; none is kept in the repository.
+class Identities {
+public:
+    static Identities& instance()
+    {
+        static Identities identities;
+        return identities;
+    }
+    const std::filesystem::path& directory() const { return store_.path(); }
+
+private:
+    Identities()
+    {
+        makePem("rsa.pem", {"-newkey", "rsa:2048"}, "/CN=Test Signer RSA/O=Drawpdf Tests");
+        makePem("ec.pem", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"}, "/CN=Test Signer EC/O=Drawpdf Tests");
+        const std::filesystem::path key = work_.path() / "p12.key";
+        const std::filesystem::path cert = work_.path() / "p12.crt";
+        request({"-newkey", "rsa:2048"}, "/CN=Test Signer PKCS12/O=Drawpdf Tests", key, cert);
+        run({"openssl", "pkcs12", "-export", "-inkey", key.string(), "-in", cert.string(), "-passout", "pass:secret",
+             "-out", (store_.path() / "identity.p12").string()});
+        // Not an identity: a certificate without its key is skipped by the store.
+        std::filesystem::copy_file(cert, store_.path() / "lonely.pem");
+    }
+
+    static void run(const std::vector<std::string>& command)
+    {
+        const ProcessResult result = runProcess(command);
+        if (!result.succeeded())
+            throw std::runtime_error(result.describe(true));
+    }
+
+    void request(std::vector<std::string> keyArgs, const std::string& subject, const std::filesystem::path& key,
+                 const std::filesystem::path& cert)
+    {
+        std::vector<std::string> command{"openssl", "req", "-x509", "-nodes", "-days", "2", "-subj", subject,
+                                         "-keyout", key.string(), "-out", cert.string()};
+        command.insert(command.end(), keyArgs.begin(), keyArgs.end());
+        run(command);
+    }
+
+    void makePem(const std::string& name, std::vector<std::string> keyArgs, const std::string& subject)
+    {
+        const std::filesystem::path key = work_.path() / (name + ".key");
+        const std::filesystem::path cert = work_.path() / (name + ".crt");
+        request(std::move(keyArgs), subject, key, cert);
+        std::ofstream out(store_.path() / name, std::ios::binary);
+        out << std::ifstream(cert, std::ios::binary).rdbuf() << std::ifstream(key, std::ios::binary).rdbuf();
+    }
+
+    ScratchDir store_;
+    ScratchDir work_;
+};
+
+class SignatureTest : public testing::Test {
+protected:
+    void SetUp() override { setCertificateStore(Identities::instance().directory().string(), "secret"); }
+
+    static SmartPtr<PDFCertId> rsa() { return makeSmart<PDFCertId>(u"Test Signer RSA", u"Drawpdf Tests"); }
+    static SmartPtr<TimeStamp> march2011() { return makeSmart<TimeStamp>(2011, 3, 7, 14, 5, 9, 0); }
+};
+
+// What pdfsig says of the file's signatures.
+std::string pdfsig(const std::string& path, const Password& password = {})
+{
+    std::vector<std::string> command{"pdfsig"};
+    addPopplerPassword(command, password);
+    command.push_back(path);
+    const ProcessResult result = runProcess(command);
+    return result.out + result.err;
+}
+
+std::string trailerSize(const std::string& pdf)
+{
+    const std::size_t at = pdf.rfind("/Size ");
+    return at == std::string::npos ? std::string() : pdf.substr(at, pdf.find_first_of("\r\n/", at + 1) - at);
+}
+
+// The numbers of "/ByteRange [0 a b len]".
+std::vector<std::size_t> byteRange(const std::string& pdf)
+{
+    const std::regex pattern("/ByteRange \\[0 ([0-9]+) ([0-9]+) ([0-9]+)\\]");
+    std::smatch match;
+    if (!std::regex_search(pdf, match, pattern))
+        return {};
+    return {std::stoul(match[1]), std::stoul(match[2]), std::stoul(match[3])};
+}
+
+// The byte range leaves out exactly the hexadecimal /Contents string and covers the file to its end;
+// the string holds upper-case digits only.
+void expectByteRangeSpansContents(const std::string& pdf)
+{
+    const std::vector<std::size_t> range = byteRange(pdf);
+    ASSERT_EQ(range.size(), 3u) << "no byte range";
+    const std::size_t contents = pdf.find("/Contents <");
+    ASSERT_NE(contents, std::string::npos);
+    EXPECT_EQ(range[0], contents + 10) << "a is the offset of '<'";
+    EXPECT_EQ(pdf[range[1] - 1], '>');
+    EXPECT_EQ(range[1] + range[2], pdf.size());
+    const std::string digits = pdf.substr(range[0] + 1, range[1] - range[0] - 2);
+    EXPECT_EQ(digits.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_NE(digits.find_first_not_of('0'), std::string::npos) << "the signature was never written";
+    // The reserved line keeps its length: blanks fill it up to its line feed.
+    const std::size_t line = pdf.find("/ByteRange [");
+    EXPECT_EQ(pdf.find('\n', line) - line, 59u);
+}
+
+TEST_F(SignatureTest, SignedDocumentsVerifyInEveryProtection)
+{
+    for (const Protection protection : everyProtection) {
+        SCOPED_TRACE(static_cast<int>(protection));
+        MemoryDocument file = startedDocument(protection);
+        PDFDocument& doc = *file.document;
+        doc.setCertId(rsa(), u"Ann Signer", u"Basel", u"Approval (final)", u"Approval", march2011());
+        doc.startPage(a4);
+        doc.setTransform(Drawing::Matrix());
+        doc.drawRectangle(10, 10, 100, 50, 0, 0);
+        doc.insertSignature(0, Drawing::RectF(100, 100, 200, 40));
+        doc.endPage();
+        doc.endDocument();
+
+        const std::string pdf = file.bytes();
+        EXPECT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
+        EXPECT_EQ(countOf(pdf, "%PDF-"), 1) << "the header is copied once";
+        expectByteRangeSpansContents(pdf);
+        const TempPdf checked = checkPdf(pdf, {.password = passwordFor(protection)});
+        const std::string report = pdfsig(checked.path(), passwordFor(protection));
+        EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos) << report;
+        EXPECT_NE(report.find("Signer Certificate Common Name: Test Signer RSA"), std::string::npos) << report;
+        EXPECT_NE(report.find("Total document signed"), std::string::npos) << report;
+    }
+}
+
+TEST_F(SignatureTest, DictionaryAndWidgetBytes)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    doc.startDocument();
+    doc.setCertId(rsa(), u"", u"", u"Approval (final)", u"", march2011());
+    doc.startPage(a4);
+    doc.insertSignature(0, Drawing::RectF(100, 100, 200, 40));
+    doc.endPage();
+    doc.endDocument();
+    const std::string pdf = file.bytes();
+    checkPdf(pdf);
+
+    const std::string widget = objectWith(pdf, "/FT /Sig");
+    const std::string dictionary = objectWith(pdf, "/Type /Sig");
+    const std::string page = objectWith(pdf, "/Type/Page\n");
+    const std::string pageNumber = page.substr(0, page.find(' '));
+    const std::regex widgetBytes("[0-9]+ 0 obj\n<<\n/Type /Annot\n/Subtype /Widget\n/Rect \\[75 767 225 737\\]\n"
+                                 "/P " + pageNumber + " 0 R\n/T \\(Signature\\)\n/FT /Sig\n/V ([0-9]+) 0 R\n>>\nendobj\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(widget, match, widgetBytes)) << widget;
+    EXPECT_NE(page.find("/Annots [" + widget.substr(0, widget.find(' ')) + " 0 R "), std::string::npos) << page;
+    EXPECT_EQ(dictionary.substr(0, dictionary.find('\n') + 1), match[1].str() + " 0 obj\n");
+
+    const std::regex dictionaryBytes("[0-9]+ 0 obj\n<<\n/Type /Sig\n/Filter /Adobe.PPKMS\n/SubFilter "
+                                     "/adbe.pkcs7.detached\n/Reason \\(Approval \\\\\\(final\\\\\\)\\)\n"
+                                     "/M \\(D:201103071405Z\\)\n/Contents <[0-9A-F]+>\n/ByteRange \\[0 [0-9]+ [0-9]+ "
+                                     "[0-9]+\\] *\n>>\nendobj\n");
+    EXPECT_TRUE(std::regex_match(dictionary, dictionaryBytes)) << dictionary;
+    // The widget's object is right before the dictionary it names.
+    EXPECT_LT(pdf.find(widget), pdf.find(dictionary));
+    EXPECT_NE(pdf.find("/SigFlags 3"), std::string::npos);
+}
+
+TEST_F(SignatureTest, InvisibleFieldNamesPageZeroAndStandsInNoAnnots)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    doc.startDocument();
+    doc.setCertId(rsa(), u"Ann", u"", u"", u"Hidden", march2011());
+    doc.startPage(a4);
+    doc.endPage();
+    doc.startPage(a4);
+    doc.insertSignature(-1, Drawing::RectF(5, 5, 50, 50));
+    doc.endPage();
+    doc.endDocument();
+    const std::string pdf = file.bytes();
+    const TempPdf checked = checkPdf(pdf);
+
+    const std::string widget = objectWith(pdf, "/FT /Sig");
+    const std::string firstPage = objectWith(pdf, "/Type/Page\n");
+    EXPECT_NE(widget.find("/Rect [0.000 0.000 0.000 0.000]\n/P " + firstPage.substr(0, firstPage.find(' ')) +
+                          " 0 R\n/T (Hidden)\n"),
+              std::string::npos)
+        << widget;
+    EXPECT_EQ(pdf.find("/Annots"), std::string::npos);
+    EXPECT_NE(objectWith(pdf, "/Type /Sig").find("/Name (Ann)\n/M "), std::string::npos);
+    EXPECT_NE(pdfsig(checked.path()).find("Signature is Valid."), std::string::npos) << pdfsig(checked.path());
+}
+
+TEST_F(SignatureTest, TwoFieldsShareOneSignatureDictionary)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    doc.startDocument();
+    doc.setCertId(rsa(), u"", u"", u"", u"Both", march2011());
+    doc.startPage(a4);
+    doc.insertSignature(0, Drawing::RectF(10, 10, 100, 30));
+    doc.endPage();
+    doc.startPage(a4);
+    doc.insertSignature(1, Drawing::RectF(10, 10, 100, 30));
+    doc.insertSignature(-1, Drawing::RectF());
+    doc.endPage();
+    doc.endDocument();
+    const std::string pdf = file.bytes();
+    const TempPdf checked = checkPdf(pdf);
+
+    EXPECT_EQ(countOf(pdf, "/Type /Sig\n"), 1);
+    EXPECT_EQ(countOf(pdf, "/FT /Sig\n"), 3);
+    const std::regex value("/V ([0-9]+) 0 R");
+    std::set<std::string> targets;
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), value); it != std::sregex_iterator(); ++it)
+        targets.insert((*it)[1]);
+    EXPECT_EQ(targets.size(), 1u);
+    expectByteRangeSpansContents(pdf);
+    const std::string report = pdfsig(checked.path());
+    EXPECT_EQ(countOf(report, "Signature is Valid."), 3) << report;
+}
+
+// Other objects wait in the file tail's list too; the field behind them still signs the file.
+TEST_F(SignatureTest, FieldAfterOtherDeferredObjectsSigns)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    doc.startDocument();
+    doc.setCertId(rsa(), u"", u"", u"", u"", {});
+    doc.startPage(a4);
+    const SmartPtr<Drawing::IOutputContext> unplaced = doc.createDocumentFragment(50, 50);
+    unplaced->drawRectangle(0, 0, 10, 10, 0, 0);
+    doc.insertSignature(0, Drawing::RectF(10, 10, 100, 30));
+    doc.endPage();
+    doc.endDocument();
+    const TempPdf checked = checkPdf(file.bytes());
+    EXPECT_NE(pdfsig(checked.path()).find("Signature is Valid."), std::string::npos) << pdfsig(checked.path());
+}
+
+TEST_F(SignatureTest, CertificateLookup)
+{
+    struct Case {
+        const char16_t* subject;
+        const char16_t* issuer;
+        const char* signer; // common name pdfsig reports; null when the store has no match
+    };
+    const Case cases[] = {
+        {u"test signer ec", u"", "Test Signer EC"},
+        {u"CN=Test Signer PKCS12", u"O=Drawpdf Tests", "Test Signer PKCS12"},
+        {u"Test Signer RSA", u"Someone Else", nullptr},
+        {u"Nobody", u"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Core::String(c.subject).toUtf8());
+        MemoryDocument file(uncompressed());
+        PDFDocument& doc = *file.document;
+        doc.startDocument();
+        if (!c.signer) {
+            try {
+                doc.setCertId(makeSmart<PDFCertId>(c.subject, c.issuer), u"", u"", u"", u"", {});
+                ADD_FAILURE() << "no exception";
+            } catch (const Core::Exception& e) {
+                EXPECT_EQ(e.getMessageNumber(), 24019);
+                EXPECT_STREQ(e.getCodeFile(), "PDFSignature");
+                EXPECT_EQ(e.getCodeLine(), 75);
+                EXPECT_NE(e.getMessage().toUtf8().find(Core::String(c.subject).toUtf8()), std::string::npos);
+            }
+            // The failed set-up changed nothing: the document ends unsigned on the host's stream.
+            doc.startPage(a4);
+            doc.endPage();
+            doc.endDocument();
+            const std::string pdf = file.bytes();
+            checkPdf(pdf);
+            EXPECT_EQ(pdf.find("/Sig"), std::string::npos);
+            EXPECT_EQ(trailerSize(pdf), trailerSize(writeDocument({a4}, {}, uncompressed()))) << "no number taken in vain";
+            continue;
+        }
+        doc.setCertId(makeSmart<PDFCertId>(c.subject, c.issuer), u"", u"", u"", u"", {});
+        doc.startPage(a4);
+        doc.insertSignature(0, Drawing::RectF(0, 0, 40, 40));
+        doc.endPage();
+        doc.endDocument();
+        const TempPdf checked = checkPdf(file.bytes());
+        const std::string report = pdfsig(checked.path());
+        EXPECT_NE(report.find("Signature is Valid."), std::string::npos) << report;
+        EXPECT_NE(report.find(std::string("Common Name: ") + c.signer), std::string::npos) << report;
+    }
+}
+
+TEST_F(SignatureTest, SignFromRootAddsAnInvisibleField)
+{
+    struct Case {
+        bool visible;
+        bool signedFile;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.visible);
+        MemoryDocument file(uncompressed());
+        PDFDocument& doc = *file.document;
+        doc.startDocument();
+        doc.setSigRefFromRoot();
+        if (c.visible)
+            doc.setVisibleSignature();
+        doc.setCertId(rsa(), u"", u"", u"", u"", {});
+        doc.startPage(a4);
+        doc.endPage();
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        const TempPdf checked = checkPdf(pdf);
+        // With a visible signature asked for and none inserted, the file still reaches the host, unsigned.
+        EXPECT_EQ(pdf.find("/FT /Sig") != std::string::npos, c.signedFile);
+        if (c.signedFile) {
+            EXPECT_NE(pdfsig(checked.path()).find("Signature is Valid."), std::string::npos);
+        }
+    }
+}
+
+TEST_F(SignatureTest, UnsignedCopyWhenNoFieldIsInserted)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    doc.startDocument();
+    doc.setCertId(rsa(), u"", u"", u"", u"", {});
+    doc.startPage(a4);
+    doc.endPage();
+    doc.endDocument();
+    const std::string pdf = file.bytes();
+    checkPdf(pdf);
+    EXPECT_EQ(countOf(pdf, "%PDF-1.4\n"), 1);
+    // The dictionary is written by its first field only; without one, its number is a free entry.
+    EXPECT_EQ(pdf.find("/Type /Sig"), std::string::npos);
+}
+
+TEST_F(SignatureTest, MisuseIsRefusedBeforeAnythingIsWritten)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    doc.startDocument();
+    doc.startPage(a4);
+    EXPECT_THROW(doc.insertSignature(0, Drawing::RectF(0, 0, 10, 10)), Core::NullPointerException);
+    EXPECT_THROW(doc.setCertId(SmartPtr<PDFCertId>(), u"", u"", u"", u"", {}), Core::NullPointerException);
+    doc.setCertId(rsa(), u"", u"", u"", u"", {});
+    EXPECT_THROW(doc.setCertId(rsa(), u"", u"", u"", u"", {}), Core::InvalidArgumentException);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(doc.insertSignature(0, Drawing::RectF(nan, 0, 10, 10)), Core::InvalidArgumentException);
+    EXPECT_THROW(doc.insertSignature(1, Drawing::RectF(0, 0, 10, 10)), Core::InvalidArgumentException);
+    doc.endPage();
+    EXPECT_THROW(doc.insertSignature(0, Drawing::RectF(0, 0, 10, 10)), Core::InvalidArgumentException);
+    doc.insertSignature(-1, Drawing::RectF());
+    doc.endDocument();
+    const TempPdf checked = checkPdf(file.bytes());
+    EXPECT_EQ(countOf(file.bytes(), "/FT /Sig"), 1);
+    EXPECT_NE(pdfsig(checked.path()).find("Signature is Valid."), std::string::npos);
+
+    // Set up after a page was written, the copy would lose that page.
+    MemoryDocument late(uncompressed());
+    late.document->startDocument();
+    late.document->startPage(a4);
+    late.document->endPage();
+    EXPECT_THROW(late.document->setCertId(rsa(), u"", u"", u"", u"", {}), Core::InvalidArgumentException);
+    late.document->endDocument();
+    checkPdf(late.bytes());
+}
+
+// The size reserved for a signature is measured on empty input, so every key type must give one size for
+// every input: an ECDSA value varies in length from one signing to the next unless the layer evens it out.
+TEST_F(SignatureTest, DetachedSignatureSizeDoesNotDependOnTheInput)
+{
+    using Core::Security::CertStore;
+    using Core::Security::Signature;
+    const SmartPtr<CertStore> store = CertStore::getCertStoreInstance();
+    ASSERT_TRUE(store->open(true));
+    for (const char16_t* subject : {u"Test Signer EC", u"Test Signer RSA"}) {
+        SCOPED_TRACE(Core::String(subject).toUtf8());
+        const SmartPtr<Core::Security::Certificate> certificate = store->find(subject, u"", "");
+        ASSERT_TRUE(certificate);
+        for (const bool timeGiven : {false, true}) {
+            const std::size_t size = Signature::signDetached(certificate, Core::ByteArray(), timeGiven).size();
+            for (std::size_t length = 1; length <= 40; ++length) {
+                const Core::ByteArray bytes(std::vector<std::uint8_t>(length * 97, static_cast<std::uint8_t>(length)));
+                ASSERT_EQ(Signature::signDetached(certificate, bytes, timeGiven).size(), size) << length;
+            }
+        }
+    }
+}
+
+TEST_F(SignatureTest, StoreSkipsWhatIsNoIdentity)
+{
+    using Core::Security::CertStore;
+    const SmartPtr<CertStore> store = CertStore::getCertStoreInstance();
+    ASSERT_TRUE(store->open(true));
+    // A certificate without its key is not an identity; a store of another name does not exist.
+    EXPECT_TRUE(store->find(u"Test Signer PKCS12", u"", ""));
+    EXPECT_FALSE(store->find(u"Test Signer RSA", u"", "My"));
+    setCertificateStore(Identities::instance().directory().string(), "wrong");
+    ASSERT_TRUE(store->open(true));
+    EXPECT_FALSE(store->find(u"Test Signer PKCS12", u"", ""));
+    EXPECT_TRUE(store->find(u"Test Signer RSA", u"", ""));
+    setCertificateStore((Identities::instance().directory() / "missing").string());
+    EXPECT_FALSE(store->open(true));
+    EXPECT_FALSE(store->find(u"", u"", ""));
+}
+
+} // namespace
