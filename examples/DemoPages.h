@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "drawpdf/PDFDocument.h"
 
 // The pages of the tour, one source file each; every function starts and ends its own page(s).
@@ -13,5 +15,12 @@ void drawTaggingPage(Drawing::PDF::PDFDocument& doc);
 void drawLinksPage(Drawing::PDF::PDFDocument& doc);
 // A 3D annotation and a rich-media annotation with their preview images.
 void drawAnnotationsPage(Drawing::PDF::PDFDocument& doc);
+// A form with a field of every kind: push and submit buttons, check boxes, radio buttons, text fields.
+void drawFormsPage(Drawing::PDF::PDFDocument& doc);
+// Signs the document with the store's "drawpdf demo" identity; call right after startDocument. False
+// when the store holds no such identity.
+bool setUpDemoSignature(Drawing::PDF::PDFDocument& doc, const std::string& storeDirectory);
+// A page with a visible signature field, or a note that the tour is not signed.
+void drawSignaturePage(Drawing::PDF::PDFDocument& doc);
 // pageIndex is the index of its page in the document: its outline points at the pages up to it.
 void drawOutlinesPage(Drawing::PDF::PDFDocument& doc, int pageIndex);

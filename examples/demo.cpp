@@ -1,6 +1,8 @@
 // The demo host program: a tour of what drawpdf writes, in one file.
 //
-//   drawpdf-demo [output.pdf]
+//   drawpdf-demo [output.pdf [certificate-store-directory]]
+//
+// With a certificate store that holds an identity named "drawpdf demo", the tour is signed.
 #include <cstdio>
 #include <exception>
 
@@ -117,6 +119,7 @@ void drawTransforms(PDFDocument& doc)
 int main(int argc, char** argv)
 {
     const char* path = argc > 1 ? argv[1] : "demo.pdf";
+    bool signing = false;
     try {
         auto file = makeSmart<Core::IO::FileStream>(path);
         PDF::PDFSettings settings;
@@ -129,6 +132,8 @@ int main(int argc, char** argv)
         doc.setSubject(u"What the library writes, page by page");
         doc.setKeywords(u"PDF, drawing, demo");
         doc.startDocument();
+        // Signing starts before the first page ends: from here on the file is kept until it is signed.
+        signing = argc > 2 && setUpDemoSignature(doc, argv[2]);
         doc.startPage(a4);
         drawShapes(doc);
         doc.endPage();
@@ -142,6 +147,8 @@ int main(int argc, char** argv)
         drawTaggingPage(doc);
         drawLinksPage(doc);
         drawAnnotationsPage(doc);
+        drawFormsPage(doc);
+        drawSignaturePage(doc);
         drawOutlinesPage(doc, doc.getPageCount());
         doc.endDocument();
         file->close();
@@ -149,6 +156,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "drawpdf-demo: %s\n", error.what());
         return 1;
     }
-    std::printf("drawpdf-demo: wrote %s\n", path);
+    std::printf("drawpdf-demo: wrote %s%s\n", path, signing ? ", signed" : "");
     return 0;
 }
