@@ -283,6 +283,10 @@ private:
     // draws text.
     void checkFieldArguments(const Drawing::RectF& rect, const Drawing::Matrix* matrix,
                              const SmartPtr<Drawing::Font>* font) const;
+    // What every drawer does first: the triggers' script ids resolved, a current page required, then the
+    // open form (null, with warning 24025, when there is none) with the arguments checked.
+    SmartPtr<PDFFormResource> beginField(XFormTriggerList& actions, const Drawing::RectF& rect,
+                                         const Drawing::Matrix* matrix, const SmartPtr<Drawing::Font>* font);
     // Closes the forms the host left open, so every field a page lists is written.
     void endOpenForms();
     // Open forms, innermost last.

@@ -1,5 +1,6 @@
 // Interactive forms of a document: opening and closing forms, and the drawers of their fields.
 #include <cmath>
+#include <utility>
 
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
@@ -19,6 +20,19 @@
 #include "platform/fonts/FontProgram.h"
 
 namespace Drawing::PDF {
+
+namespace {
+
+// A field of the form on the page: every field is built with the page's object number and size first.
+template <class Field, class... Arguments>
+SmartPtr<Field> makeField(const SmartPtr<PDFTrailer>& trailer, const SmartPtr<PDFFormResource>& form,
+                          const PDFPage& page, Arguments&&... arguments)
+{
+    return makeSmart<Field>(trailer, form, static_cast<std::uint32_t>(page.getObjectNumber()), page.getSize(),
+                            std::forward<Arguments>(arguments)...);
+}
+
+} // namespace
 
 void PDFDocument::beginForm()
 {
@@ -97,20 +111,28 @@ void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing:
     }
 }
 
+SmartPtr<PDFFormResource> PDFDocument::beginField(XFormTriggerList& actions, const Drawing::RectF& rect,
+                                                  const Drawing::Matrix* matrix, const SmartPtr<Drawing::Font>* font)
+{
+    foToPdfIds(actions);
+    if (!currentPage_)
+        Core::throwNullPointer();
+    if (!handleMissingForm())
+        return nullptr;
+    checkFieldArguments(rect, matrix, font);
+    return formStack_.back();
+}
+
 void PDFDocument::drawButton(Core::String& name, Core::String& caption, Drawing::RectF& rect,
                              SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
                              XFormTriggerList& actions, SmartPtr<Drawing::Font> font, Drawing::Matrix, bool editable)
 {
-    foToPdfIds(actions);
-    PDFPage& page = *currentPage_;
-    const Drawing::SizeF size = page.getSize();
-    if (!handleMissingForm())
+    const SmartPtr<PDFFormResource> form = beginField(actions, rect, nullptr, &font);
+    if (!form)
         return;
-    checkFieldArguments(rect, nullptr, &font);
-    const SmartPtr<PDFFormResource>& form = formStack_.back();
-    auto button = makeSmart<PDFButtonResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect,
-                                               std::move(foreground), std::move(background), caption, actions,
-                                               std::move(font), editable);
+    PDFPage& page = *currentPage_;
+    auto button = makeField<PDFButtonResource>(trailer_, form, page, name, rect, std::move(foreground),
+                                               std::move(background), caption, actions, std::move(font), editable);
     if (!optionalContentStack_.empty())
         button->setOptionalContent(optionalContentStack_.back());
     form->addField(button);
@@ -122,16 +144,13 @@ void PDFDocument::drawSubmit(Core::String& name, Core::String& caption, Drawing:
                              XFormTriggerList& actions, SmartPtr<Drawing::Font> font, Drawing::Matrix, Core::String url,
                              Core::String, bool editable)
 {
-    foToPdfIds(actions);
-    PDFPage& page = *currentPage_;
-    const Drawing::SizeF size = page.getSize();
-    if (!handleMissingForm())
+    const SmartPtr<PDFFormResource> form = beginField(actions, rect, nullptr, &font);
+    if (!form)
         return;
-    checkFieldArguments(rect, nullptr, &font);
-    const SmartPtr<PDFFormResource>& form = formStack_.back();
-    auto button = makeSmart<PDFSubmitButtonResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect,
-                                                     std::move(foreground), std::move(background), caption, actions,
-                                                     std::move(font), std::move(url), editable);
+    PDFPage& page = *currentPage_;
+    auto button = makeField<PDFSubmitButtonResource>(trailer_, form, page, name, rect, std::move(foreground),
+                                                     std::move(background), caption, actions, std::move(font),
+                                                     std::move(url), editable);
     form->addField(button);
     page.addWidget(std::move(button));
 }
@@ -140,15 +159,12 @@ void PDFDocument::drawCheckbox(Core::String& name, bool checked, Drawing::RectF&
                                SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
                                XFormTriggerList& actions, Drawing::Matrix matrix, Core::String onState, bool editable)
 {
-    foToPdfIds(actions);
-    PDFPage& page = *currentPage_;
-    const Drawing::SizeF size = page.getSize();
-    if (!handleMissingForm())
+    const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, nullptr);
+    if (!form)
         return;
-    checkFieldArguments(rect, &matrix, nullptr);
-    const SmartPtr<PDFFormResource>& form = formStack_.back();
-    auto box = makeSmart<PDFCheckBoxResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect, foreground,
-                                              background, checked, actions, std::move(onState), editable);
+    PDFPage& page = *currentPage_;
+    auto box = makeField<PDFCheckBoxResource>(trailer_, form, page, name, rect, foreground, background, checked,
+                                              actions, std::move(onState), editable);
     setTransform(matrix);
     page.drawCheckBoxLook(rect, std::move(background));
     form->addField(box);
@@ -160,16 +176,12 @@ void PDFDocument::drawTextField(Core::String& name, Core::String& value, int max
                                 SmartPtr<Drawing::Color> background, XFormTriggerList& actions, Drawing::Matrix matrix,
                                 SmartPtr<Drawing::Font> font, bool editable)
 {
-    foToPdfIds(actions);
-    PDFPage& page = *currentPage_;
-    const Drawing::SizeF size = page.getSize();
-    if (!handleMissingForm())
+    const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, &font);
+    if (!form)
         return;
-    checkFieldArguments(rect, &matrix, &font);
-    const SmartPtr<PDFFormResource>& form = formStack_.back();
-    auto field = makeSmart<PDFTextFieldResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect, foreground,
-                                                 background, value, maxLength, multiline, password, actions,
-                                                 std::move(font), editable);
+    PDFPage& page = *currentPage_;
+    auto field = makeField<PDFTextFieldResource>(trailer_, form, page, name, rect, foreground, background, value,
+                                                 maxLength, multiline, password, actions, std::move(font), editable);
     setTransform(matrix);
     page.drawTextFieldLook(rect, std::move(background));
     form->addField(field);
@@ -181,16 +193,13 @@ void PDFDocument::drawSignatureField(Core::String& name, Core::String& value, in
                                      SmartPtr<Drawing::Color> background, XFormTriggerList& actions,
                                      Drawing::Matrix matrix, SmartPtr<Drawing::Font> font, bool editable)
 {
-    foToPdfIds(actions);
-    PDFPage& page = *currentPage_;
-    const Drawing::SizeF size = page.getSize();
-    if (!handleMissingForm())
+    const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, &font);
+    if (!form)
         return;
-    checkFieldArguments(rect, &matrix, &font);
-    const SmartPtr<PDFFormResource>& form = formStack_.back();
-    auto field = makeSmart<PDFSignatureFieldResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect,
-                                                      foreground, background, value, maxLength, multiline, password,
-                                                      actions, std::move(font), editable);
+    PDFPage& page = *currentPage_;
+    auto field = makeField<PDFSignatureFieldResource>(trailer_, form, page, name, rect, foreground, background,
+                                                      value, maxLength, multiline, password, actions, std::move(font),
+                                                      editable);
     setTransform(matrix);
     page.drawTextFieldLook(rect, std::move(background));
     form->addField(field);
@@ -201,15 +210,12 @@ void PDFDocument::drawRadioButton(Core::String& name, Core::String& value, Drawi
                                   SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
                                   XFormTriggerList& actions, Drawing::Matrix matrix, bool editable, bool selected)
 {
-    foToPdfIds(actions);
-    PDFPage& page = *currentPage_;
-    const Drawing::SizeF size = page.getSize();
-    if (!handleMissingForm())
+    const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, nullptr);
+    if (!form)
         return;
-    checkFieldArguments(rect, &matrix, nullptr);
-    const SmartPtr<PDFFormResource>& form = formStack_.back();
-    auto radio = makeSmart<PDFRadioButtonResource>(trailer_, form, static_cast<std::uint32_t>(page.getObjectNumber()), size, name, rect,
-                                                   foreground, background, value, actions, editable, selected);
+    PDFPage& page = *currentPage_;
+    auto radio = makeField<PDFRadioButtonResource>(trailer_, form, page, name, rect, foreground, background, value,
+                                                   actions, editable, selected);
     setTransform(matrix);
     page.drawRadioButtonLook(rect, std::move(background));
     form->addRadioButton(radio);

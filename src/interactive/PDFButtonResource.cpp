@@ -32,15 +32,11 @@ PDFButtonResource::~PDFButtonResource() = default;
 void PDFButtonResource::write(SmartPtr<PDFStream> out)
 {
     PDFStream& stream = *out;
-    writeObjectHeader(stream);
-    beginDictionary(stream);
-    stream.write(std::string_view("/Type /Annot\n/Subtype /Widget\n"));
-    writeParent(stream);
-    writeWidgetRectangle(stream, pageSize_);
-    stream.writeFormatted("/P {0} 0 R\n", pageObjectNumber_);
+    beginWidget(stream, pageObjectNumber_, pageSize_);
     stream.write(std::string_view("/FT /Btn\n"));
     writeFieldText(out, "/T ", getName());
     writeAdditionalActions(out);
+    writeAction(out);
     stream.writeFormatted("/Ff {0}\n", isEditable() ? pushbuttonFlags : readOnlyPushbuttonFlags);
     stream.write(std::string_view("/F 4\n/AP\n"));
     beginDictionary(stream);
@@ -49,6 +45,10 @@ void PDFButtonResource::write(SmartPtr<PDFStream> out)
     endDictionary(stream);
     writeObjectFooter(stream);
     writeAppearance(out, *appearance_, [](XFormObject& face) { face.drawButtonFace(); });
+}
+
+void PDFButtonResource::writeAction(SmartPtr<PDFStream>)
+{
 }
 
 } // namespace Drawing::PDF

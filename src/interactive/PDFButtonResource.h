@@ -22,6 +22,10 @@ public:
     // The widget dictionary, then the face drawn into its appearance stream.
     void write(SmartPtr<PDFStream> out) override;
 
+protected:
+    // The button's own action entry, written after "/AA"; a plain push button has none.
+    virtual void writeAction(SmartPtr<PDFStream> out);
+
 private:
     Core::String caption_;
     SmartPtr<XFormObject> appearance_;

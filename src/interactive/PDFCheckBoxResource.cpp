@@ -1,10 +1,7 @@
 #include "interactive/PDFCheckBoxResource.h"
 
-#include <algorithm>
-
 #include "document/PDFName.h"
 #include "document/PDFStream.h"
-#include "interactive/AcroForm.h"
 #include "interactive/PDFFormResource.h"
 #include "interactive/XFormObject.h"
 
@@ -15,12 +12,6 @@ namespace {
 // Check-box field flags (ISO 32000-1, 12.7.4.2.1): none, or ReadOnly when the field is not editable.
 constexpr int editableFlags = 0;
 constexpr int readOnlyFlags = 1;
-
-// The mark's font: ZapfDingbats at 0.75 times the smaller side of the appearance box.
-SmartPtr<Drawing::Font> markFontFor(const Drawing::RectF& box)
-{
-    return makeSmart<Drawing::Font>(Core::String(u"ZapfDingbats"), 0.75f * std::min(box.width, box.height));
-}
 
 } // namespace
 
@@ -38,11 +29,7 @@ PDFCheckBoxResource::PDFCheckBoxResource(SmartPtr<PDFTrailer> trailer, SmartPtr<
                                            XFormObject::checkBoxKind, true);
     offAppearance_ = makeSmart<XFormObject>(trailer.get(), box, std::move(foregroundColor),
                                             std::move(backgroundColor), XFormObject::checkBoxKind, false);
-    markFont_ = markFontFor(onAppearance_->getRect());
-    // The font /DA names must stand in the AcroForm's /DR (ISO 32000-1, 12.7.3.3), which is written
-    // before the fields.
-    if (getForm() && getForm()->getAcroForm())
-        registerFont(markFont_);
+    markFont_ = createMarkFont(onAppearance_->getRect());
 }
 
 PDFCheckBoxResource::~PDFCheckBoxResource() = default;
@@ -50,12 +37,7 @@ PDFCheckBoxResource::~PDFCheckBoxResource() = default;
 void PDFCheckBoxResource::write(SmartPtr<PDFStream> out)
 {
     PDFStream& stream = *out;
-    writeObjectHeader(stream);
-    beginDictionary(stream);
-    stream.write(std::string_view("/Type /Annot\n/Subtype /Widget\n"));
-    writeParent(stream);
-    writeWidgetRectangle(stream, pageSize_);
-    stream.writeFormatted("/P {0} 0 R\n", pageObjectNumber_);
+    beginWidget(stream, pageObjectNumber_, pageSize_);
     stream.write(std::string_view("/FT /Btn\n"));
     if (onState_.empty())
         onState_ = Core::String(u"Yes");

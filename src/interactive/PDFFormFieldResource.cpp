@@ -1,5 +1,7 @@
 #include "interactive/PDFFormFieldResource.h"
 
+#include <algorithm>
+
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "interactive/AcroForm.h"
@@ -65,6 +67,16 @@ void PDFFormFieldResource::registerFont(SmartPtr<Drawing::Font> font)
     form.getAcroForm()->addFont(std::move(font));
 }
 
+SmartPtr<Drawing::Font> PDFFormFieldResource::createMarkFont(const Drawing::RectF& box)
+{
+    auto font = makeSmart<Drawing::Font>(Core::String(u"ZapfDingbats"), 0.75f * std::min(box.width, box.height));
+    // The font /DA names must stand in the AcroForm's /DR (ISO 32000-1, 12.7.3.3), which is written
+    // before the fields.
+    if (form_ && form_->getAcroForm())
+        registerFont(font);
+    return font;
+}
+
 std::string_view PDFFormFieldResource::getActionKey(XFormTriggerAction trigger) noexcept
 {
     switch (trigger) {
@@ -113,6 +125,17 @@ void PDFFormFieldResource::writeParent(PDFStream& out) const
 {
     if (form_)
         out.writeFormatted("/Parent {0} 0 R\n", form_->getObjectNumber());
+}
+
+void PDFFormFieldResource::beginWidget(PDFStream& out, std::uint32_t pageObjectNumber, const Drawing::SizeF& pageSize,
+                                       std::string_view typeEntries)
+{
+    writeObjectHeader(out);
+    beginDictionary(out);
+    out.write(typeEntries);
+    writeParent(out);
+    writeWidgetRectangle(out, pageSize);
+    out.writeFormatted("/P {0} 0 R\n", pageObjectNumber);
 }
 
 void PDFFormFieldResource::writeFieldText(const SmartPtr<PDFStream>& out, std::string_view prefix,

@@ -68,6 +68,13 @@ protected:
     // "/Parent N 0 R" naming the form, whose /Kids list the field (ISO 32000-1, 12.7.3.1: a kid names
     // its parent). Nothing for a field without a form.
     void writeParent(PDFStream& out) const;
+    // Opens the object and its dictionary and writes the widget entries every field with a form has:
+    // typeEntries ("/Type /Annot" and "/Subtype /Widget"), the parent, the rectangle and "/P" naming the page.
+    void beginWidget(PDFStream& out, std::uint32_t pageObjectNumber, const Drawing::SizeF& pageSize,
+                     std::string_view typeEntries = "/Type /Annot\n/Subtype /Widget\n");
+    // The font of a check mark or radio dot: ZapfDingbats at 0.75 times the smaller side of the box, listed
+    // in the AcroForm's /DR when the field's form has one.
+    SmartPtr<Drawing::Font> createMarkFont(const Drawing::RectF& box);
     // prefix, the text as a literal string (encrypted with this field's key in an encrypted document),
     // and a line feed: "/T (name)\n" for the prefix "/T ".
     void writeFieldText(const SmartPtr<PDFStream>& out, std::string_view prefix, const Core::String& text);

@@ -1,6 +1,5 @@
 #include "interactive/PDFRadioButtonResource.h"
 
-#include <algorithm>
 #include <string>
 
 #include "document/PDFName.h"
@@ -23,12 +22,7 @@ PDFRadioButtonResource::PDFRadioButtonResource(SmartPtr<PDFTrailer> trailer, Sma
     const Drawing::RectF box = getAppearanceBox();
     onAppearance_ = makeSmart<XFormObject>(trailer.get(), box, foregroundColor, backgroundColor, XFormObject::radioKind, true);
     offAppearance_ = makeSmart<XFormObject>(trailer.get(), box, foregroundColor, backgroundColor, XFormObject::radioKind, false);
-    const Drawing::RectF onBox = onAppearance_->getRect();
-    markFont_ = makeSmart<Drawing::Font>(Core::String(u"ZapfDingbats"), 0.75f * std::min(onBox.width, onBox.height));
-    // The font /DA names must stand in the AcroForm's /DR (ISO 32000-1, 12.7.3.3), which is written
-    // before the fields.
-    if (getForm() && getForm()->getAcroForm())
-        registerFont(markFont_);
+    markFont_ = createMarkFont(onAppearance_->getRect());
 }
 
 PDFRadioButtonResource::~PDFRadioButtonResource() = default;

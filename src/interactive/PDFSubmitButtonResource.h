@@ -1,13 +1,12 @@
 #pragma once
 
-#include "drawpdf/drawing/Font.h"
-#include "interactive/PDFFormFieldResource.h"
+#include "interactive/PDFButtonResource.h"
 
 namespace Drawing::PDF {
 
 // A push button that sends its form's fields to an address as an HTML form (ISO 32000-1, 12.7.5.2,
 // submit-form actions). Without an address it is a plain push button.
-class PDFSubmitButtonResource : public PDFFormFieldResource {
+class PDFSubmitButtonResource : public PDFButtonResource {
 public:
     PDFSubmitButtonResource(SmartPtr<PDFTrailer> trailer, SmartPtr<PDFFormResource> form,
                             std::uint32_t pageObjectNumber, const Drawing::SizeF& pageSize, const Core::String& name,
@@ -17,21 +16,17 @@ public:
                             bool editable);
     ~PDFSubmitButtonResource() override;
 
-    const Core::String& getCaption() const noexcept { return caption_; }
     const Core::String& getUrl() const noexcept { return url_; }
-    const SmartPtr<XFormObject>& getAppearance() const noexcept { return appearance_; }
 
-    void write(SmartPtr<PDFStream> out) override;
     // "/A" with the SubmitForm action; nothing when the address is empty. The field list is the form's
     // as it stands when the document is written. Core::NullPointerException without a form.
     void writeSubmitAction(SmartPtr<PDFStream> out);
 
+protected:
+    void writeAction(SmartPtr<PDFStream> out) override;
+
 private:
-    Core::String caption_;
     Core::String url_;
-    SmartPtr<XFormObject> appearance_;
-    std::uint32_t pageObjectNumber_ = 0;
-    Drawing::SizeF pageSize_;
 };
 
 } // namespace Drawing::PDF

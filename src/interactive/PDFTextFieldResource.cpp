@@ -49,12 +49,7 @@ int PDFTextFieldBase::getFieldFlags() const noexcept
 void PDFTextFieldBase::write(SmartPtr<PDFStream> out)
 {
     PDFStream& stream = *out;
-    writeObjectHeader(stream);
-    beginDictionary(stream);
-    stream.write(std::string_view("/Type /Annot\r/Subtype /Widget\r"));
-    writeParent(stream);
-    writeWidgetRectangle(stream, pageSize_);
-    stream.writeFormatted("/P {0} 0 R\n", pageObjectNumber_);
+    beginWidget(stream, pageObjectNumber_, pageSize_, "/Type /Annot\r/Subtype /Widget\r");
     stream.write(fieldTypeEntry());
     writeFieldText(out, "/T ", getName());
     // A password is not kept in the file: no /V, and the appearance shows a bullet for each character
