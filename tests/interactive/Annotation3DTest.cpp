@@ -16,6 +16,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
+#include "support/FileReadBack.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -27,14 +28,6 @@ using Drawing::Image;
 using Drawing::Object3D;
 
 const Drawing::SizeF page800{600, 800};
-
-PDFSettings plain(int standard = PlainPDF)
-{
-    PDFSettings settings = uncompressed(standard);
-    // Flate keeps the preview's colours exact for the pixel checks.
-    settings.imageCompression = u"Flate";
-    return settings;
-}
 
 // Red top left, green top right, blue bottom left, yellow bottom right.
 SmartPtr<Image> quarters(int width, int height)
@@ -58,25 +51,12 @@ SmartPtr<Object3D> model(SmartPtr<Image> preview = quarters(400, 200), Core::Str
     return makeSmart<Object3D>(modelBytes, std::move(preview), std::move(lighting));
 }
 
-// The object number of the reference that follows key.
-int referenceAfter(const std::string& text, std::string_view key)
-{
-    const std::size_t at = text.find(key);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
-}
-
-// The /Size of the trailer: one more than the highest object number handed out.
-int trailerSize(const std::string& pdf)
-{
-    return referenceAfter(pdf.substr(pdf.rfind("trailer")), "/Size ");
-}
-
 TEST(Annotation3D, WritesTheAnnotationThenItsStreamThenItsAppearance)
 {
     // The page transform holds only the y-flip: the box's corners (100, 50) and (300, 150) land at
     // (100, 750) and (300, 650).
     const std::string pdf = writeDocument(
-        {page800}, [](PDFDocument& doc, int) { doc.draw3DObject(model(), 100, 50, 200, 100); }, plain());
+        {page800}, [](PDFDocument& doc, int) { doc.draw3DObject(model(), 100, 50, 200, 100); }, losslessImages());
     const TempPdf checked = checkPdf(pdf);
 
     const std::string annotation = objectWith(pdf, "/Subtype /3D\n");
@@ -123,7 +103,7 @@ TEST(Annotation3D, RectAndPreviewFollowThePageTransform)
         const std::string pdf = writeDocument({{700, 800}}, [&](PDFDocument& doc, int) {
             doc.setTransform(c.transform);
             doc.draw3DObject(model(), 100, 50, 200, 100);
-        }, plain());
+        }, losslessImages());
         EXPECT_NE(objectWith(pdf, "/Subtype /3D\n").find(c.rect), std::string::npos);
         const TempPdf checked = checkPdf(pdf);
         // The preview fills the box upright in both renderers, whatever the scale.
@@ -144,7 +124,7 @@ TEST(Annotation3D, RectAndPreviewFollowThePageTransform)
 
 TEST(Annotation3D, EachDrawingIsItsOwnAnnotationAfterEveryLink)
 {
-    MemoryDocument file(plain());
+    MemoryDocument file(losslessImages());
     PDFDocument& doc = *file.document;
     doc.startDocument();
     doc.startPage(page800);
@@ -233,7 +213,7 @@ TEST(Annotation3D, RefusedCallsLeaveAValidDocument)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
-    MemoryDocument file(plain());
+    MemoryDocument file(losslessImages());
     PDFDocument& doc = *file.document;
     doc.startDocument();
     EXPECT_THROW(doc.draw3DObject(model(), 0, 0, 10, 10), Core::NullPointerException) << "no page";
@@ -281,7 +261,7 @@ TEST(Annotation3D, StandardsWithoutItLeaveItOutWithAWarning)
     for (const int standard : {PDFA1b, PDFA1a, PDFX1a}) {
         SCOPED_TRACE(standard);
         const auto write = [&](int calls) {
-            PDFSettings settings = plain(standard);
+            PDFSettings settings = losslessImages(standard);
             return writeDocument({page800}, [&](PDFDocument& doc, int) {
                 for (int i = 0; i < calls; ++i)
                     doc.draw3DObject(model(), 10, 10, 100, 50);

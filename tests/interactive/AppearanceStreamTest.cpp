@@ -13,6 +13,7 @@
 #include "page/PDFPages.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
+#include "support/TrailerFile.h"
 
 namespace {
 
@@ -55,16 +56,9 @@ private:
 };
 
 // One page of 200 by 200 points whose widgets show appearances, assembled from the trailer's pieces.
-struct AppearanceDocument {
-    explicit AppearanceDocument(PDFSettings settings = uncompressed())
+struct AppearanceDocument : TrailerFile {
+    explicit AppearanceDocument(PDFSettings settings = uncompressed()) : TrailerFile(std::move(settings))
     {
-        sink = makeSmart<Core::IO::MemoryStream>();
-        out = makeSmart<PDFStream>(sink);
-        trailer = makeSmart<PDFTrailer>(settings, Core::DateTime(2024, 5, 1, 12, 0, 0), out);
-        catalog = makeSmart<PDFCatalog>(trailer.get());
-        pages = makeSmart<PDFPages>(trailer.get());
-        trailer->setCatalog(catalog.get());
-        out->write(trailer->getHeader());
         page = makeSmart<PDFPage>(trailer.get(), *pages, Drawing::SizeF(200, 200));
     }
 
@@ -81,17 +75,9 @@ struct AppearanceDocument {
         page->write(out);
         for (const auto& widget : widgets)
             widget->write(out);
-        pages->write(out);
-        catalog->write(out);
-        trailer->writeTrailer();
-        return std::string(sink->bytes().begin(), sink->bytes().end());
+        return TrailerFile::finish();
     }
 
-    SmartPtr<Core::IO::MemoryStream> sink;
-    SmartPtr<PDFStream> out;
-    SmartPtr<PDFTrailer> trailer;
-    SmartPtr<PDFCatalog> catalog;
-    SmartPtr<PDFPages> pages;
     SmartPtr<PDFPage> page;
     std::vector<SmartPtr<ShowingWidget>> widgets;
 };

@@ -9,6 +9,7 @@
 #include "drawpdf/core/Exception.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
+#include "support/FileReadBack.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -125,23 +126,6 @@ std::string acroFormOf(const std::string& pdf)
 std::vector<int> pageAnnots(const std::string& pdf)
 {
     return referencesIn(objectWith(pdf, "/Type/Page\n"), "/Annots [");
-}
-
-int freeEntries(const std::string& pdf)
-{
-    const std::size_t table = pdf.rfind("\nxref\n");
-    return countOf(std::string_view(pdf).substr(table, pdf.find("trailer\n", table) - table), " f \n");
-}
-
-// The objects whose dictionary holds marker, by number in file order.
-std::vector<int> objectsWith(const std::string& pdf, const std::string& marker)
-{
-    std::vector<int> numbers;
-    for (std::size_t at = pdf.find(marker); at != std::string::npos; at = pdf.find(marker, at + 1)) {
-        const std::size_t header = pdf.rfind(" 0 obj\n", at);
-        numbers.push_back(std::stoi(pdf.substr(pdf.rfind('\n', header) + 1)));
-    }
-    return numbers;
 }
 
 TEST(DocumentForm, FieldsOfEveryKindJoinTheirFormAndPage)

@@ -10,6 +10,7 @@
 #include "page/PDFPages.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
+#include "support/TrailerFile.h"
 
 namespace {
 
@@ -17,16 +18,9 @@ using namespace Drawing::PDF;
 using namespace drawpdf::test;
 
 // One page of 200 by 100 points drawn in the host's top-left space, as the field drawers leave it.
-struct LookPage {
+struct LookPage : TrailerFile {
     LookPage()
     {
-        sink = makeSmart<Core::IO::MemoryStream>();
-        out = makeSmart<PDFStream>(sink);
-        trailer = makeSmart<PDFTrailer>(uncompressed(), Core::DateTime(2024, 5, 1, 12, 0, 0), out);
-        catalog = makeSmart<PDFCatalog>(trailer.get());
-        pages = makeSmart<PDFPages>(trailer.get());
-        trailer->setCatalog(catalog.get());
-        out->write(trailer->getHeader());
         page = makeSmart<PDFPage>(trailer.get(), *pages, Drawing::SizeF(200, 100));
         page->setTransform(Drawing::Matrix(1, 0, 0, -1, 0, 100));
     }
@@ -41,17 +35,9 @@ struct LookPage {
     std::string finish()
     {
         page->write(out);
-        pages->write(out);
-        catalog->write(out);
-        trailer->writeTrailer();
-        return std::string(sink->bytes().begin(), sink->bytes().end());
+        return TrailerFile::finish();
     }
 
-    SmartPtr<Core::IO::MemoryStream> sink;
-    SmartPtr<PDFStream> out;
-    SmartPtr<PDFTrailer> trailer;
-    SmartPtr<PDFCatalog> catalog;
-    SmartPtr<PDFPages> pages;
     SmartPtr<PDFPage> page;
 };
 

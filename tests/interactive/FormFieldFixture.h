@@ -17,24 +17,17 @@
 #include "support/Process.h"
 #include "support/TempPdf.h"
 #include "support/TestDrawing.h"
+#include "support/TrailerFile.h"
 
 namespace drawpdf::test {
 
 // A file with one page whose fields are built straight from the field classes and written in the
 // document's order: page, page tree, catalog, AcroForm, file tail.
-struct FormFieldFile {
+struct FormFieldFile : TrailerFile {
     explicit FormFieldFile(Protection protection = Protection::None, int standard = Drawing::PDF::PlainPDF,
                            Drawing::SizeF pageSize = {595.0f, 842.0f})
+        : TrailerFile(settingsFor(protection, standard), Core::DateTime::getCurrentGMTTime())
     {
-        Drawing::PDF::PDFSettings settings = uncompressed(standard);
-        settings.compressStreams = protection != Protection::None;
-        sink = makeSmart<Core::IO::MemoryStream>();
-        out = makeSmart<Drawing::PDF::PDFStream>(sink);
-        trailer = makeSmart<Drawing::PDF::PDFTrailer>(settings, Core::DateTime::getCurrentGMTTime(), out);
-        catalog = makeSmart<Drawing::PDF::PDFCatalog>(trailer.get());
-        pages = makeSmart<Drawing::PDF::PDFPages>(trailer.get());
-        trailer->setCatalog(catalog.get());
-        out->write(trailer->getHeader());
         static constexpr std::uint8_t binary[] = {0x25, 0xE2, 0xE3, 0xCF, 0xD3, 0x0A};
         out->writeBytes(binary, sizeof binary);
         if (protection == Protection::Encrypted)
@@ -65,21 +58,47 @@ struct FormFieldFile {
     std::string finish()
     {
         page->write(out);
-        pages->write(out);
-        catalog->write(out);
+        writeTree();
         if (const SmartPtr<Drawing::PDF::AcroForm> acroForm = trailer->getAcroForm())
             acroForm->write(out);
-        trailer->writeTrailer();
-        return std::string(sink->bytes().begin(), sink->bytes().end());
+        return writeTail();
     }
 
-    SmartPtr<Core::IO::MemoryStream> sink;
-    SmartPtr<Drawing::PDF::PDFStream> out;
-    SmartPtr<Drawing::PDF::PDFTrailer> trailer;
-    SmartPtr<Drawing::PDF::PDFCatalog> catalog;
-    SmartPtr<Drawing::PDF::PDFPages> pages;
     SmartPtr<Drawing::PDF::PDFPage> page;
     Password password;
+
+private:
+    // Streams are compressed whenever the file is protected.
+    static Drawing::PDF::PDFSettings settingsFor(Protection protection, int standard)
+    {
+        Drawing::PDF::PDFSettings settings = uncompressed(standard);
+        settings.compressStreams = protection != Protection::None;
+        return settings;
+    }
+};
+
+// A registry of its own with an AcroForm and one form, writing into memory: for the tests of what one
+// field writes by itself.
+struct FormRegistry {
+    FormRegistry()
+    {
+        acroForm = trailer->ensureAcroForm();
+        form = makeSmart<Drawing::PDF::PDFFormResource>(trailer, acroForm);
+    }
+
+    // What the fields wrote so far.
+    std::string written()
+    {
+        const Core::ByteArray bytes = out->readAll();
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    SmartPtr<Drawing::PDF::PDFStream> out =
+        makeSmart<Drawing::PDF::PDFStream>(makeSmart<Core::IO::MemoryStream>());
+    SmartPtr<Drawing::PDF::PDFTrailer> trailer =
+        makeSmart<Drawing::PDF::PDFTrailer>(uncompressed(), Core::DateTime::getCurrentGMTTime(), out);
+    SmartPtr<Drawing::PDF::AcroForm> acroForm;
+    SmartPtr<Drawing::PDF::PDFFormResource> form;
 };
 
 inline SmartPtr<Drawing::Color> rgbColor(std::uint8_t r, std::uint8_t g, std::uint8_t b)

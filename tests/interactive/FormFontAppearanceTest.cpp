@@ -20,6 +20,7 @@
 #include "support/Documents.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
+#include "support/TrailerFile.h"
 
 namespace {
 
@@ -29,17 +30,8 @@ using Drawing::FakeFontProgram;
 using Drawing::FontKind;
 
 // A trailer with a catalog and page tree, whose font managers serve fake programs.
-struct FormFontDocument {
-    explicit FormFontDocument(PDFSettings settings = uncompressed())
-    {
-        sink = makeSmart<Core::IO::MemoryStream>();
-        out = makeSmart<PDFStream>(sink);
-        trailer = makeSmart<PDFTrailer>(settings, Core::DateTime(2024, 5, 1, 12, 0, 0), out);
-        catalog = makeSmart<PDFCatalog>(trailer.get());
-        pages = makeSmart<PDFPages>(trailer.get());
-        trailer->setCatalog(catalog.get());
-        out->write(trailer->getHeader());
-    }
+struct FormFontDocument : TrailerFile {
+    explicit FormFontDocument(PDFSettings settings = uncompressed()) : TrailerFile(std::move(settings)) {}
 
     // The first resource of a manager over program for the font (a form font or a plain one).
     SmartPtr<PDFFontResource> resourceFor(const SmartPtr<Drawing::Font>& font, const SmartPtr<Drawing::FontProgram>& program)
@@ -47,20 +39,6 @@ struct FormFontDocument {
         trailer->addFont(makeSmart<PDFFontResourceManager>(trailer.get(), font, program));
         return trailer->getFont(font->getHashKey())->getFontResource(u"");
     }
-
-    std::string finish()
-    {
-        pages->write(out);
-        catalog->write(out);
-        trailer->writeTrailer();
-        return std::string(sink->bytes().begin(), sink->bytes().end());
-    }
-
-    SmartPtr<Core::IO::MemoryStream> sink;
-    SmartPtr<PDFStream> out;
-    SmartPtr<PDFTrailer> trailer;
-    SmartPtr<PDFCatalog> catalog;
-    SmartPtr<PDFPages> pages;
 };
 
 // A fake program with the letters A to Z (glyphs 1 to 26, width 500 + 10 per letter) and the space

@@ -10,6 +10,7 @@
 #include "interactive/PDFHyperLinkObject.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
+#include "support/FileReadBack.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -67,13 +68,6 @@ int sizeOf(const std::string& pdf)
 {
     std::smatch m;
     return std::regex_search(pdf, m, std::regex("/Size ([0-9]+)\n")) ? std::stoi(m[1]) : -1;
-}
-
-// The cross-reference entries marked free; a file whose every number has its object has only entry 0.
-int freeEntries(const std::string& pdf)
-{
-    const std::size_t table = pdf.rfind("\nxref\n");
-    return countOf(std::string_view(pdf).substr(table, pdf.find("trailer\n", table) - table), " f \n");
 }
 
 // qpdf's view of the annotations of page index (0-based).

@@ -9,6 +9,7 @@
 #include "platform/codec/ByteArrayZipper.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
+#include "support/FileReadBack.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -37,23 +38,6 @@ int numberAfter(const std::string& text, const std::string& key)
 {
     std::smatch m;
     return std::regex_search(text, m, std::regex(key + " ([0-9]+)")) ? std::stoi(m[1]) : -1;
-}
-
-// The numbers of the objects that hold marker, in file order.
-std::vector<int> objectsWith(const std::string& pdf, const std::string& marker)
-{
-    std::vector<int> numbers;
-    for (std::size_t at = pdf.find(marker); at != std::string::npos; at = pdf.find(marker, at + 1)) {
-        const std::size_t header = pdf.rfind(" 0 obj\n", at);
-        numbers.push_back(std::stoi(pdf.substr(pdf.rfind('\n', header) + 1)));
-    }
-    return numbers;
-}
-
-int freeEntries(const std::string& pdf)
-{
-    const std::size_t table = pdf.rfind("\nxref\n");
-    return countOf(std::string_view(pdf).substr(table, pdf.find("trailer\n", table) - table), " f \n");
 }
 
 // A one-page document; scripts inserts the scripts once the document is started.

@@ -7,12 +7,14 @@
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Exception.h"
 #include "interactive/AcroForm.h"
+#include "interactive/FormFieldFixture.h"
 #include "interactive/PDFFormResource.h"
 #include "interactive/PDFRadioButtonParentResource.h"
 #include "interactive/PDFRadioButtonResource.h"
 #include "interactive/XFormObject.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
+#include "support/FileReadBack.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -24,37 +26,14 @@ using nlohmann::json;
 
 const Drawing::SizeF a4(595.0f, 842.0f);
 
-// A registry of its own with an AcroForm and one form, writing into memory.
-struct FormFixture {
-    FormFixture()
-    {
-        acroForm = trailer->ensureAcroForm();
-        form = makeSmart<PDFFormResource>(trailer, acroForm);
-    }
-
+struct FormFixture : FormRegistry {
     SmartPtr<PDFRadioButtonResource> radio(const Core::String& name, const Core::String& value, bool editable,
                                            bool selected, const XFormTriggerList& actions = {})
     {
         return makeSmart<PDFRadioButtonResource>(trailer, form, 99u, a4, name, Drawing::RectF(10, 20, 20, 20), nullptr,
                                                  nullptr, value, actions, editable, selected);
     }
-
-    std::string written()
-    {
-        const Core::ByteArray bytes = out->readAll();
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-    SmartPtr<PDFStream> out = makeSmart<PDFStream>(makeSmart<Core::IO::MemoryStream>());
-    SmartPtr<PDFTrailer> trailer = makeSmart<PDFTrailer>(uncompressed(), Core::DateTime::getCurrentGMTTime(), out);
-    SmartPtr<AcroForm> acroForm;
-    SmartPtr<PDFFormResource> form;
 };
-
-std::string ref(int number)
-{
-    return std::to_string(number) + " 0 R";
-}
 
 TEST(RadioButton, WidgetEntries)
 {

@@ -16,6 +16,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
+#include "support/FileReadBack.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -29,13 +30,6 @@ using Drawing::MediaParameterList;
 using Drawing::MediaPlayOption;
 
 const Drawing::SizeF page800{600, 800};
-
-PDFSettings plain(int standard = PlainPDF)
-{
-    PDFSettings settings = uncompressed(standard);
-    settings.imageCompression = u"Flate";
-    return settings;
-}
 
 // Top half orange, bottom half dark blue.
 SmartPtr<Image> halves(int width, int height)
@@ -59,31 +53,15 @@ SmartPtr<MediaObject> movie(MediaParameterList parameters = twoPairs,
     return makeSmart<MediaObject>(movieBytes, std::move(preview), std::move(parameters), play);
 }
 
-int referenceAfter(const std::string& text, std::string_view key)
-{
-    const std::size_t at = text.find(key);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
-}
-
 std::string object(const std::string& pdf, int number)
 {
     return objectWith(pdf, " 0 obj\n", objectOffset(pdf, number) + 1);
 }
 
-std::string ref(int number)
-{
-    return std::to_string(number) + " 0 R";
-}
-
-int trailerSize(const std::string& pdf)
-{
-    return referenceAfter(pdf.substr(pdf.rfind("trailer")), "/Size ");
-}
-
 TEST(RichMediaAnnotation, WritesTheAnnotationThenItsCompanions)
 {
     const std::string pdf = writeDocument(
-        {page800}, [](PDFDocument& doc, int) { doc.drawMediaObject(movie(), 100, 50, 200, 100); }, plain());
+        {page800}, [](PDFDocument& doc, int) { doc.drawMediaObject(movie(), 100, 50, 200, 100); }, losslessImages());
     checkPdf(pdf);
 
     const std::string annotation = objectWith(pdf, "/RichMediaSettings");
@@ -150,7 +128,7 @@ TEST(RichMediaAnnotation, ActivationAndFlashVars)
         SCOPED_TRACE(c.name);
         const std::string pdf = writeDocument({page800}, [&](PDFDocument& doc, int) {
             doc.drawMediaObject(movie(c.parameters, c.play), 10, 10, 100, 50);
-        }, plain());
+        }, losslessImages());
         checkPdf(pdf);
         EXPECT_NE(objectWith(pdf, "/RichMediaSettings").find(c.condition), std::string::npos);
         const std::string configuration = objectWith(pdf, "/Instances\n");
@@ -164,7 +142,7 @@ TEST(RichMediaAnnotation, ActivationAndFlashVars)
 TEST(RichMediaAnnotation, RefusedCallsLeaveAValidDocument)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    MemoryDocument file(plain());
+    MemoryDocument file(losslessImages());
     PDFDocument& doc = *file.document;
     doc.startDocument();
     EXPECT_THROW(doc.drawMediaObject(movie(), 0, 0, 10, 10), Core::NullPointerException) << "no page";
@@ -244,7 +222,7 @@ TEST(RichMediaAnnotation, LinksThen3DThenMediaInTheOrderOfTheCalls)
 {
     const auto preview = halves(4, 2);
     const auto model = makeSmart<Drawing::Object3D>(Core::ByteArray{0x55, 0x33, 0x44, 0x00}, preview);
-    MemoryDocument file(plain());
+    MemoryDocument file(losslessImages());
     PDFDocument& doc = *file.document;
     doc.startDocument();
     for (int page = 0; page < 2; ++page) {
@@ -288,7 +266,7 @@ TEST(RichMediaAnnotation, StandardsWithoutItLeaveItOutWithAWarning)
             return writeDocument({page800}, [&](PDFDocument& doc, int) {
                 for (int i = 0; i < calls; ++i)
                     doc.drawMediaObject(movie(), 10, 10, 100, 50);
-            }, plain(standard));
+            }, losslessImages(standard));
         };
         const std::string without = write(0);
         LogCapture log;

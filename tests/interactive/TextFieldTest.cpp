@@ -6,11 +6,13 @@
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
 #include "interactive/AcroForm.h"
+#include "interactive/FormFieldFixture.h"
 #include "interactive/PDFFormResource.h"
 #include "interactive/PDFTextFieldResource.h"
 #include "interactive/XFormObject.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
+#include "support/FileReadBack.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -27,11 +29,6 @@ SmartPtr<Drawing::Font> helvetica(float size = 10.0f)
     return makeSmart<Drawing::Font>(Core::String(u"Helvetica"), size);
 }
 
-std::string ref(int number)
-{
-    return std::to_string(number) + " 0 R";
-}
-
 struct Options {
     Core::String value = u"Lyon";
     int maxLength = 0;
@@ -42,14 +39,7 @@ struct Options {
     SmartPtr<Drawing::Color> foreground = nullptr;
 };
 
-// A registry of its own with an AcroForm and one form, writing into memory.
-struct FieldFixture {
-    FieldFixture()
-    {
-        acroForm = trailer->ensureAcroForm();
-        form = makeSmart<PDFFormResource>(trailer, acroForm);
-    }
-
+struct FieldFixture : FormRegistry {
     template <class Field>
     SmartPtr<Field> field(const Options& o, Core::String name = u"city")
     {
@@ -57,16 +47,8 @@ struct FieldFixture {
                                 o.value, o.maxLength, o.multiline, o.password, o.actions, helvetica(), o.editable);
     }
 
-    std::string written()
-    {
-        const Core::ByteArray bytes = out->readAll();
-        return "\n" + std::string(bytes.begin(), bytes.end());
-    }
-
-    SmartPtr<PDFStream> out = makeSmart<PDFStream>(makeSmart<Core::IO::MemoryStream>());
-    SmartPtr<PDFTrailer> trailer = makeSmart<PDFTrailer>(uncompressed(), Core::DateTime::getCurrentGMTTime(), out);
-    SmartPtr<AcroForm> acroForm;
-    SmartPtr<PDFFormResource> form;
+    // With a line feed first, so that every entry, the first too, stands after one.
+    std::string written() { return "\n" + FormRegistry::written(); }
 };
 
 TEST(TextField, WidgetEntries)

@@ -21,6 +21,15 @@ inline Drawing::PDF::PDFSettings uncompressed(int standard = Drawing::PDF::Plain
     return settings;
 }
 
+// Settings as uncompressed gives them, with images through Flate so that their colours stay exact for
+// pixel checks.
+inline Drawing::PDF::PDFSettings losslessImages(int standard = Drawing::PDF::PlainPDF)
+{
+    Drawing::PDF::PDFSettings settings = uncompressed(standard);
+    settings.imageCompression = u"Flate";
+    return settings;
+}
+
 inline SmartPtr<Drawing::Brush> solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, float opacity = 1.0f)
 {
     return makeSmart<Drawing::SolidColorBrush>(Drawing::Color::fromRGB(r, g, b), opacity);
