@@ -52,27 +52,20 @@ void PDFFontResource::writeSimpleFont(const Out& out, std::string_view subtype, 
         descriptor_->setFontName(baseFont);
         descriptor_->write(out);
     }
-    if (formFont_) {
-        // The standard encoding's glyph names give readers the text: no encoding or ToUnicode object.
-        writeObjectHeader(*out);
-        beginDictionary(*out);
-        out->writeFormatted("/Type /Font\n/Subtype /{0}\n", subtype);
-        out->writeFormatted("/BaseFont /{0}\n", baseFont);
-        writeWidths(*out);
-        if (descriptor_)
-            out->writeFormatted("/FontDescriptor {0} 0 R\n", descriptor_->getObjectNumber());
-        out->write(std::string_view("/Encoding /WinAnsiEncoding\n"));
-        endDictionary(*out);
-        writeObjectFooter(*out);
-        return;
+    // A form font's standard encoding gives readers the text through its glyph names: it needs no
+    // encoding or ToUnicode object of its own.
+    int encoding = 0;
+    int toUnicode = 0;
+    if (!formFont_) {
+        std::vector<std::pair<std::int32_t, std::string>> differences;
+        differences.reserve(entries_.size());
+        for (const Entry& entry : entries_)
+            differences.emplace_back(entry.code, program_->getGlyphName(entry.glyph));
+        CustomFontEncoding custom(trailer(), std::move(differences));
+        custom.write(out);
+        encoding = custom.getObjectNumber();
+        toUnicode = writeToUnicode(out);
     }
-    std::vector<std::pair<std::int32_t, std::string>> differences;
-    differences.reserve(entries_.size());
-    for (const Entry& entry : entries_)
-        differences.emplace_back(entry.code, program_->getGlyphName(entry.glyph));
-    CustomFontEncoding encoding(trailer(), std::move(differences));
-    encoding.write(out);
-    const int toUnicode = writeToUnicode(out);
 
     writeObjectHeader(*out);
     beginDictionary(*out);
@@ -81,8 +74,12 @@ void PDFFontResource::writeSimpleFont(const Out& out, std::string_view subtype, 
     writeWidths(*out);
     if (descriptor_)
         out->writeFormatted("/FontDescriptor {0} 0 R\n", descriptor_->getObjectNumber());
-    out->writeFormatted("/Encoding {0} 0 R\n", encoding.getObjectNumber());
-    out->writeFormatted("/ToUnicode {0} 0 R\n", toUnicode);
+    if (formFont_) {
+        out->write(std::string_view("/Encoding /WinAnsiEncoding\n"));
+    } else {
+        out->writeFormatted("/Encoding {0} 0 R\n", encoding);
+        out->writeFormatted("/ToUnicode {0} 0 R\n", toUnicode);
+    }
     endDictionary(*out);
     writeObjectFooter(*out);
 }
