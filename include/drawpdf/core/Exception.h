@@ -14,7 +14,7 @@ namespace Core {
 using Variant = std::variant<std::int64_t, double, String>;
 using VariantArray = std::vector<Variant>;
 
-// The library's one exception family. An exception carries a message number (24000 to 24026 for the
+// The library's one exception family. An exception carries a message number (24000 and up for the
 // library's own messages, 0 for a runtime error described by its detail text), the arguments its message
 // needs, and the code location that threw it.
 class DRAWPDF_API Exception : public std::exception {

@@ -4,7 +4,7 @@
 
 namespace Core {
 
-// The text of a library message number (24000 to 24026); placeholders "{0}", "{1}" take the
+// The text of a library message number (24000 and up, listed in Messages.cpp); placeholders "{0}", "{1}" take the
 // message's arguments. Unknown numbers give a generic text.
 std::string_view messageText(int messageNumber) noexcept;
 
