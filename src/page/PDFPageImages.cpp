@@ -55,24 +55,10 @@ void PDFPage::writeICCColor(const Drawing::Color& color, bool fill)
     if (registry.isPDFX()) {
         // PDF/X-1a (ISO 15930-4) allows no ICC-based colour: the colour is written in CMYK or gray,
         // as its substitute or its profile's family gives it, like the RGB colours.
-        const Drawing::ColorSubstitute& substitute = icc->getColorSubstitute();
         Drawing::CMYKComponents cmyk;
-        if (substitute.hasCMYKSubstitute()) {
-            cmyk = substitute.getCMYK();
-        } else if (profile.getSignature() == Drawing::ColorSpaceSignature::CMYK) {
-            cmyk = {components[0], components[1], components[2], components[3]};
-        } else if (profile.getSignature() == Drawing::ColorSpaceSignature::Gray) {
+        if (!PDFICCColorProfileResource::substituteCMYK(*icc, cmyk, "PDFPage", __LINE__)) {
             emit(fill ? "{0} g\n" : "{0} G\n", std::clamp(components[0], 0.0f, 1.0f));
             return;
-        } else {
-            const SmartPtr<Drawing::RGBColor> rgb = icc->toRGB();
-            cmyk = Drawing::Color::RGBtoCMYK(rgb->getR(), rgb->getG(), rgb->getB());
-        }
-        for (double* value : {&cmyk.c, &cmyk.m, &cmyk.y, &cmyk.k}) {
-            if (!std::isfinite(*value))
-                throwAtCodeLocation(Core::InvalidArgumentException(u"a CMYK substitute must have finite components"),
-                                    "PDFPage", __LINE__);
-            *value = std::clamp(*value, 0.0, 1.0);
         }
         writeColor(makeSmart<Drawing::CMYKColor>(cmyk), fill);
         return;

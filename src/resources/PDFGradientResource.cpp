@@ -242,6 +242,8 @@ SmartPtr<Drawing::GradientBrush> PDFGradientResource::convertForPDFX(const Smart
         return brush;
     case Drawing::ColorSpaceType::RGB:
         break;
+    case Drawing::ColorSpaceType::ICCBased:
+        return convertICCForPDFX(*brush);
     default:
         throwAtCodeLocation(Core::UnreacheableCodeException(u"a gradient colour PDF/X cannot hold"), "PDFGradientResource", 356);
     }
@@ -250,6 +252,31 @@ SmartPtr<Drawing::GradientBrush> PDFGradientResource::convertForPDFX(const Smart
         const auto& rgb = static_cast<const Drawing::RGBColor&>(*stop.color);
         converted->addStop(stop.position, makeSmart<Drawing::CMYKColor>(Drawing::Color::RGBtoCMYK(rgb.getR(), rgb.getG(), rgb.getB())),
                            stop.opacity);
+    }
+    return converted;
+}
+
+SmartPtr<Drawing::GradientBrush> PDFGradientResource::convertICCForPDFX(const Drawing::GradientBrush& brush)
+{
+    // The stops become what solid colours of their profile become: CMYK, or gray levels for a gray
+    // profile when no stop carries a CMYK substitute (one shading has one colour space).
+    std::vector<Drawing::CMYKComponents> cmyk(brush.getStops().size());
+    bool allGray = true;
+    for (std::size_t i = 0; i < cmyk.size(); ++i) {
+        const auto& icc = static_cast<const Drawing::ICCColor&>(*brush.getStops()[i].color);
+        if (PDFICCColorProfileResource::substituteCMYK(icc, cmyk[i], "PDFGradientResource", __LINE__))
+            allGray = false;
+        else
+            cmyk[i] = {0.0, 0.0, 0.0, 1.0 - std::clamp(static_cast<double>(icc.getColor(0)), 0.0, 1.0)};
+    }
+    SmartPtr<Drawing::GradientBrush> converted = makeLike(brush, __LINE__);
+    for (std::size_t i = 0; i < cmyk.size(); ++i) {
+        const Drawing::GradientStop& stop = brush.getStops()[i];
+        if (allGray)
+            converted->addStop(stop.position, Drawing::Color::fromGray(static_cast<std::uint8_t>(std::lround((1.0 - cmyk[i].k) * 255.0))),
+                               stop.opacity);
+        else
+            converted->addStop(stop.position, makeSmart<Drawing::CMYKColor>(cmyk[i]), stop.opacity);
     }
     return converted;
 }

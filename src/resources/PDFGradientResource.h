@@ -44,6 +44,7 @@ public:
 
     static SmartPtr<Drawing::GradientBrush> convertForPDFA(const SmartPtr<Drawing::GradientBrush>& brush);
     static SmartPtr<Drawing::GradientBrush> convertForPDFX(const SmartPtr<Drawing::GradientBrush>& brush);
+    static SmartPtr<Drawing::GradientBrush> convertICCForPDFX(const Drawing::GradientBrush& brush);
 
 private:
     void registerICCProfile();

@@ -1,8 +1,12 @@
 #include "resources/PDFICCColorProfileResource.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "document/PdfEncryption.h"
+#include "drawpdf/core/Exception.h"
 #include "platform/codec/ByteArrayZipper.h"
 
 namespace Drawing::PDF {
@@ -68,6 +72,30 @@ void PDFICCColorProfileResource::write(SmartPtr<PDFStream> out)
     out->writeFormatted("[/ICCBased {0} 0 R]\r", stream_->getObjectNumber());
     writeObjectFooter(*out);
     stream_->write(out);
+}
+
+bool PDFICCColorProfileResource::substituteCMYK(const Drawing::ICCColor& color, Drawing::CMYKComponents& cmyk,
+                                                const char* unit, int line)
+{
+    const Drawing::ICCColorSpace& profile = *color.getICCColorSpace();
+    const std::span<const float> components = color.getColors();
+    const Drawing::ColorSubstitute& substitute = color.getColorSubstitute();
+    if (substitute.hasCMYKSubstitute()) {
+        cmyk = substitute.getCMYK();
+    } else if (profile.getSignature() == Drawing::ColorSpaceSignature::CMYK) {
+        cmyk = {components[0], components[1], components[2], components[3]};
+    } else if (profile.getSignature() == Drawing::ColorSpaceSignature::Gray) {
+        return false;
+    } else {
+        const SmartPtr<Drawing::RGBColor> rgb = color.toRGB();
+        cmyk = Drawing::Color::RGBtoCMYK(rgb->getR(), rgb->getG(), rgb->getB());
+    }
+    for (double* value : {&cmyk.c, &cmyk.m, &cmyk.y, &cmyk.k}) {
+        if (!std::isfinite(*value))
+            throwAtCodeLocation(Core::InvalidArgumentException(u"a CMYK substitute must have finite components"), unit, line);
+        *value = std::clamp(*value, 0.0, 1.0);
+    }
+    return true;
 }
 
 } // namespace Drawing::PDF

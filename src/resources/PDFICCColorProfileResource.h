@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/PDFResource.h"
+#include "drawpdf/drawing/Color.h"
+#include "drawpdf/drawing/ICCColor.h"
 #include "drawpdf/drawing/ICCColorSpace.h"
 
 namespace Drawing::PDF {
@@ -34,6 +36,12 @@ public:
 
     // The array object, then the stream object.
     void write(SmartPtr<PDFStream> out) override;
+
+    // PDF/X-1a (ISO 15930-4) allows no ICC-based colour: what stands in for one in CMYK, from its CMYK
+    // substitute, its own components in a CMYK profile or its RGB value. False for a colour of a gray
+    // profile without a CMYK substitute, which stands in as its gray level. A substitute with non-finite
+    // components throws Core::InvalidArgumentException (the unit and line name the caller).
+    static bool substituteCMYK(const Drawing::ICCColor& color, Drawing::CMYKComponents& cmyk, const char* unit, int line);
 
 private:
     Core::String key_;

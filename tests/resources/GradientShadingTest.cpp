@@ -550,11 +550,26 @@ TEST(GradientShading, ICCStopsUseTheirProfile)
         EXPECT_GT(raster.pixel(197, 25).b, 200) << raster.pixel(197, 25);
         EXPECT_LT(raster.pixel(197, 25).r, 60) << raster.pixel(197, 25);
     }
-    // PDF/X-1a allows no ICC-based colour: such a gradient is refused when it is drawn.
-    gradientDocument({100, 100}, [&](PDFDocument& d) {
+    // PDF/X-1a allows no ICC-based colour: the stops become CMYK as the solid colours do, and the
+    // solid red and blue below are the reference for both ends.
+    const std::string cmyk = gradientDocument({200, 100}, [&](PDFDocument& d) {
         d.setFill(brush);
-        EXPECT_THROW(d.drawRectangle(0, 0, 10, 10, 0, 0), Core::UnreacheableCodeException);
+        d.drawRectangle(0, 0, 200, 50, 0, 0);
+        d.setFill(makeSmart<Drawing::SolidColorBrush>(iccColor(icc, {1, 0, 0})));
+        d.drawRectangle(0, 50, 100, 50, 0, 0);
+        d.setFill(makeSmart<Drawing::SolidColorBrush>(iccColor(icc, {0, 0, 1})));
+        d.drawRectangle(100, 50, 100, 50, 0, 0);
     }, uncompressed(PDFX1a));
+    EXPECT_EQ(count(cmyk, "/ICCBased"), 0);
+    EXPECT_NE(shadingObjects(cmyk).find("/ColorSpace /DeviceCMYK\n"), std::string::npos) << shadingObjects(cmyk);
+    const auto converted = checkPdf(cmyk);
+    for (const Raster& raster : {render(converted, 1), renderMupdf(converted, 1)}) {
+        EXPECT_LE(raster.pixel(1, 25).distance(raster.pixel(1, 75)), 12) << raster.pixel(1, 25) << raster.pixel(1, 75);
+        EXPECT_LE(raster.pixel(198, 25).distance(raster.pixel(198, 75)), 12) << raster.pixel(198, 25) << raster.pixel(198, 75);
+        // Device CMYK looks duller than the profile's colours: red and blue still stand apart.
+        EXPECT_GT(raster.pixel(1, 25).r, raster.pixel(1, 25).b + 60) << raster.pixel(1, 25);
+        EXPECT_GT(raster.pixel(198, 25).b, raster.pixel(198, 25).r + 60) << raster.pixel(198, 25);
+    }
 }
 
 TEST(GradientShading, StandardsConvertTheStopColours)
