@@ -33,7 +33,10 @@ void PDFPageResources::write(SmartPtr<PDFStream> out)
     writeObjectHeader(*out);
     beginDictionary(*out);
     out->write(std::string_view("/ProcSet [/PDF /ImageC /Text]\n"));
-    if (!fonts_.empty()) {
+    // A font whose texts drew nothing has no resource to list.
+    const bool anyFont = std::any_of(fonts_.begin(), fonts_.end(),
+                                     [](const auto& entry) { return !entry.second->getResources().empty(); });
+    if (anyFont) {
         out->write(std::string_view("/Font\n"));
         beginDictionary(*out);
         for (const auto& [key, manager] : fonts_)

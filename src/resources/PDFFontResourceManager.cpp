@@ -50,6 +50,9 @@ bool PDFFontResourceManager::isCIDFont()
 
 void PDFFontResourceManager::collectGlyphs(PDFTextGlyphs& glyphs)
 {
+    // A text that draws nothing makes no font: a resource would be written as an empty subset.
+    if (glyphs.empty())
+        return;
     if (resources_.empty())
         addResource();
 
@@ -105,6 +108,9 @@ SmartPtr<PDFFontResource> PDFFontResourceManager::getFontResource(const Core::St
 {
     PDFTextGlyphs glyphs(*program_, text, false);
     collectGlyphs(glyphs);
+    // The caller names the resource even for a text without glyphs (a field's empty value).
+    if (resources_.empty())
+        addResource();
     const PDFGlyph* first = glyphs.firstGlyph();
     return resources_[first ? first->resource : 0];
 }

@@ -139,7 +139,14 @@ TEST(TextDrawing, MissingGlyphsAreSkipped)
     doc.page->setFont(font);
     const std::string before = doc.content();
     doc.page->drawText(u"\u00e9", 0, 1, 2, 0, false);
+    doc.page->drawText(u"", 0, 1, 2, 0, false);
     EXPECT_EQ(doc.content(), before);
+    EXPECT_EQ(doc.page->measureString(u"\u00e9").width, 0.0f);
+    // Nor does it leave a font behind: no empty subset, no entry in the page's resources.
+    const std::string pdf = doc.finish();
+    EXPECT_EQ(pdf.find("/Font"), std::string::npos);
+    const TempPdf file = checkPdf(pdf);
+    EXPECT_TRUE(pdfFonts(file).empty());
 }
 
 TEST(TextDrawing, RunsStandInReadingDirection)
