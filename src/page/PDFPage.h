@@ -15,7 +15,9 @@
 
 namespace Drawing::PDF {
 
+class PDFGradientResource;
 class PDFPages;
+class PDFTextGlyphs;
 
 // One page being drawn: its content stream in memory, its pending graphics state, its resource
 // dictionary and the annotations its dictionary lists. Also the base of the page-like fragments (form
@@ -75,6 +77,8 @@ public:
     // The width and height (ascent to descent) of a text in the pending font, as drawText would draw
     // it without character spacing; (0, 0) with neither fill nor stroke. Its glyphs join the font.
     Drawing::SizeF measureString(Core::String text);
+    // The advance of collected glyphs in the current font, character spacing included.
+    float measureGlyphs(const PDFTextGlyphs& glyphs, float characterSpacing) const;
     // Makes the font's manager the current one, registering it with the document and this page.
     void activateFont(SmartPtr<Drawing::Font> font);
     const SmartPtr<PDFFontResourceManager>& getCurrentFontManager() const noexcept { return currentFontManager_; }
@@ -104,12 +108,18 @@ public:
     void writePath(const Drawing::Path* path);
     // Writes the path mapped through a matrix, leaving the host's path as it is.
     void writePath(const Drawing::Path& path, const Drawing::Matrix& matrix);
-    void writeStroke(const SmartPtr<Drawing::Stroke>& stroke);
-    void writeFill(const SmartPtr<Drawing::Brush>& brush);
-    void writeStyle(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
+    // A box is what a gradient brush spreads over (the shape's or the text's bounds, before the
+    // pending matrix); without one a gradient brush leaves the colour in effect.
+    void writeStroke(const SmartPtr<Drawing::Stroke>& stroke, const Drawing::RectF* box = nullptr);
+    void writeFill(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF* box = nullptr);
+    void writeStyle(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush,
+                    const Drawing::RectF* strokeBox = nullptr, const Drawing::RectF* fillBox = nullptr);
     void writePaintOperator();
     // Paints the box with a gradient brush inside the path just written.
     void fillGradient(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box);
+    // Sets a gradient brush over the box as the fill or stroke colour, through a shading pattern; false,
+    // writing nothing, when the gradient has nothing to paint.
+    bool writeGradientPattern(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box, bool fill);
 
 protected:
     // The block under construction; drawing members append to it.
@@ -139,7 +149,10 @@ private:
     template <class Map>
     void writeCommands(const Drawing::Path& path, Map map);
     void writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
-    void writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill);
+    void writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill, const Drawing::RectF* box);
+    // The shading of a gradient brush over a box, registered on first use; null when it has nothing to
+    // paint.
+    PDFGradientResource* useGradient(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box);
     void drawShape(const Drawing::Path* path, const Drawing::RectF* rectangle);
     void writeBox(PDFStream& out, std::string_view key, const Drawing::RectF& box);
     void writeAnnotationReferences(PDFStream& out);

@@ -213,15 +213,30 @@ void PDFPage::writeLineStyle(const Drawing::Stroke& stroke)
     cachedLineStyleText_.assign(block(), start, std::string::npos);
 }
 
-void PDFPage::writeStroke(const SmartPtr<Drawing::Stroke>& stroke)
+void PDFPage::writeStroke(const SmartPtr<Drawing::Stroke>& stroke, const Drawing::RectF* box)
 {
     if (!stroke)
         return;
     writeLineStyle(*stroke);
-    writeBrush(stroke->getBrush(), false);
+    if (!box || !isGradient(*stroke->getBrush())) {
+        writeBrush(stroke->getBrush(), false, nullptr);
+        return;
+    }
+    // A line along an axis has a flat box: the gradient spreads across the width it strokes.
+    Drawing::RectF painted = *box;
+    const float width = stroke->getThickness();
+    if (painted.width == 0.0f) {
+        painted.x -= width / 2.0f;
+        painted.width = width;
+    }
+    if (painted.height == 0.0f) {
+        painted.y -= width / 2.0f;
+        painted.height = width;
+    }
+    writeBrush(stroke->getBrush(), false, &painted);
 }
 
-void PDFPage::writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill)
+void PDFPage::writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill, const Drawing::RectF* box)
 {
     switch (brush->getBrushType()) {
     case Drawing::BrushType::SolidColor:
@@ -229,7 +244,10 @@ void PDFPage::writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill)
         return;
     case Drawing::BrushType::LinearGradient:
     case Drawing::BrushType::RadialGradient:
-        // Gradients paint through a shading of their own; a gradient stroke keeps the colour in effect.
+        // Shapes fill with "sh" inside their clip; text and strokes paint with the shading as a pattern
+        // colour. Without a box to spread over, the colour in effect stays.
+        if (box)
+            writeGradientPattern(brush, *box, fill);
         return;
     case Drawing::BrushType::Pattern:
         writePatternBrush(brush, fill);
@@ -239,10 +257,10 @@ void PDFPage::writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill)
     }
 }
 
-void PDFPage::writeFill(const SmartPtr<Drawing::Brush>& brush)
+void PDFPage::writeFill(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF* box)
 {
     if (brush)
-        writeBrush(brush, true);
+        writeBrush(brush, true, box);
 }
 
 void PDFPage::writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush)
@@ -263,10 +281,11 @@ void PDFPage::writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const S
     emit("/{0} gs\n", registry.getGraphicsStateName(key));
 }
 
-void PDFPage::writeStyle(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush)
+void PDFPage::writeStyle(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush,
+                         const Drawing::RectF* strokeBox, const Drawing::RectF* fillBox)
 {
-    writeStroke(stroke);
-    writeFill(brush);
+    writeStroke(stroke, strokeBox);
+    writeFill(brush, fillBox);
     writeTransparency(stroke, brush);
 }
 
@@ -291,7 +310,8 @@ void PDFPage::drawLine(float x1, float y1, float x2, float y2)
     if (!graphicsState_->hasStroke())
         return;
     openBlock();
-    writeStyle(graphicsState_->getStroke(), graphicsState_->getFill());
+    const Drawing::RectF box(std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1));
+    writeStyle(graphicsState_->getStroke(), graphicsState_->getFill(), &box);
     emit("{0} {1} m\n{2} {3} l\n", x1, y1, x2, y2);
     writePaintOperator();
     emit("Q\n");
@@ -309,19 +329,20 @@ void PDFPage::drawShape(const Drawing::Path* path, const Drawing::RectF* rectang
             writePath(path);
     };
     openBlock();
+    const Drawing::RectF box = rectangle ? *rectangle : path->getBoundingBox();
     if (fill && isGradient(*fill)) {
         // The gradient's clip lives in a "q"/"Q" of its own, so the stroke after it is not clipped.
         emit("q\n");
         writeGeometry();
-        fillGradient(fill, rectangle ? *rectangle : path->getBoundingBox());
+        fillGradient(fill, box);
         emit("Q\n");
         if (stroke) {
-            writeStroke(stroke);
+            writeStroke(stroke, &box);
             writeGeometry();
             emit("S\n");
         }
     } else {
-        writeStyle(stroke, fill);
+        writeStyle(stroke, fill, &box);
         writeGeometry();
         writePaintOperator();
     }

@@ -312,7 +312,12 @@ void PDFPage::drawText(const Core::String& text, int, float x, float y, float ch
     graphicsState_->setCharacterSpacing(characterSpacing);
 
     openBlock();
-    writeStyle(graphicsState_->getStroke(), graphicsState_->getFill());
+    // A gradient spreads over the text's box: from the pen to the end of the line, ascent to descent.
+    const Drawing::FontMetrics& metrics = manager.getFontProgram()->getMetrics();
+    const float unitScale = font->getFontSize() / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
+    const Drawing::RectF box(x, y - static_cast<float>(metrics.ascent) * unitScale, measureGlyphs(glyphs, characterSpacing),
+                             static_cast<float>(metrics.ascent - metrics.descent) * unitScale);
+    writeStyle(graphicsState_->getStroke(), graphicsState_->getFill(), &box, &box);
     TextWriter writer(block(), manager, font->getFontSize(), characterSpacing);
     writer.writeFontSelection(first->resource);
     switch (mode) {
@@ -354,14 +359,23 @@ Drawing::SizeF PDFPage::measureString(Core::String text)
     const Drawing::FontProgram& program = *manager.getFontProgram();
     PDFTextGlyphs glyphs(program, text, false);
     manager.collectGlyphs(glyphs);
-
-    // The widths the file gives the glyphs, so what is measured is what readers lay out.
     const Drawing::FontMetrics& metrics = program.getMetrics();
-    const float fontSize = font->getFontSize();
+    const float unitScale = font->getFontSize() / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
+    return {measureGlyphs(glyphs, 0.0f), static_cast<float>(metrics.ascent - metrics.descent) * unitScale};
+}
+
+float PDFPage::measureGlyphs(const PDFTextGlyphs& glyphs, float characterSpacing) const
+{
+    // The widths the file gives the glyphs, so what is measured is what readers lay out.
+    const PDFFontResourceManager& manager = *currentFontManager_;
+    const Drawing::FontMetrics& metrics = manager.getFontProgram()->getMetrics();
+    const float fontSize = graphicsState_->getFont()->getFontSize();
     const float unitScale = fontSize / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
     std::int64_t shaped = 0;
     std::int64_t thousandths = 0;
+    std::size_t count = 0;
     for (const PDFGlyphRun& run : glyphs.getRuns()) {
+        count += run.glyphs.size();
         for (const PDFGlyph& glyph : run.glyphs) {
             if (run.complex) {
                 shaped += glyph.advance;
@@ -370,8 +384,8 @@ Drawing::SizeF PDFPage::measureString(Core::String text)
             }
         }
     }
-    const float width = static_cast<float>(shaped) * unitScale + static_cast<float>(thousandths) / 1000.0f * fontSize;
-    return {width, static_cast<float>(metrics.ascent - metrics.descent) * unitScale};
+    return static_cast<float>(shaped) * unitScale + static_cast<float>(thousandths) / 1000.0f * fontSize
+        + characterSpacing * static_cast<float>(count);
 }
 
 } // namespace Drawing::PDF

@@ -572,6 +572,64 @@ TEST(GradientShading, ICCStopsUseTheirProfile)
     }
 }
 
+TEST(GradientShading, TextAndStrokesPaintWithTheGradient)
+{
+    // Full blocks fill their whole advance from descent to ascent, so the ends of the text's box are ink.
+    const auto brush = linear(0, 0, 1, 0, redToBlue());
+    const struct {
+        const char* name;
+        bool textStroke;
+        float shift; // a pending translation, which the pattern space must follow
+    } cases[] = {{"filled text", false, 0}, {"filled text, moved", false, 60}, {"stroked text", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = gradientDocument({300, 200}, [&](PDFDocument& d) {
+            Drawing::Matrix shift;
+            shift.translate(c.shift, 0);
+            d.setTransform(shift);
+            d.setFont(makeSmart<Drawing::Font>(u"DejaVu Sans", 40));
+            if (c.textStroke) {
+                d.setFill(nullptr);
+                d.setStroke(makeSmart<Drawing::Stroke>(brush, 6));
+            } else {
+                d.setFill(brush);
+            }
+            d.drawText(u"\u2588\u2588\u2588\u2588", 0, 10, 60, 0, false);
+            d.setFill(nullptr);
+            d.setStroke(makeSmart<Drawing::Stroke>(brush, 10));
+            d.drawLine(10, 120, 200, 120);
+            d.drawRectangle(10, 150, 190, 40, 0, 0);
+        });
+        const auto file = checkPdf(pdf);
+        const float left = 10 + c.shift;
+        const float textRight = left + 4 * 0.769f * 40; // the file gives DejaVu's full block 769/1000 em
+        // Poppler strokes text in a pattern colour as plain gray; MuPDF paints the pattern.
+        std::vector<Raster> rasters{renderMupdf(file, 1)};
+        if (!c.textStroke)
+            rasters.push_back(render(file, 1));
+        for (const Raster& raster : rasters) {
+            const auto reddish = [&](int x, int y) {
+                const Rgb p = raster.pixel(x, y);
+                EXPECT_GT(p.r, 200) << x << "," << y << " " << p;
+                EXPECT_LT(p.b, 60) << x << "," << y << " " << p;
+            };
+            const auto bluish = [&](int x, int y) {
+                const Rgb p = raster.pixel(x, y);
+                EXPECT_GT(p.b, 200) << x << "," << y << " " << p;
+                EXPECT_LT(p.r, 60) << x << "," << y << " " << p;
+            };
+            // Text: the ink at both ends of the box; an outline has its ink on the box's edges.
+            reddish(static_cast<int>(left) + (c.textStroke ? 0 : 2), 45);
+            bluish(static_cast<int>(textRight) - (c.textStroke ? 1 : 2), 45);
+            // A line and a rectangle's outline, end to end.
+            reddish(static_cast<int>(left) + 1, 120);
+            bluish(static_cast<int>(left) + 188, 120);
+            reddish(static_cast<int>(left) - 3, 170);
+            bluish(static_cast<int>(left) + 193, 170);
+        }
+    }
+}
+
 TEST(GradientShading, StandardsConvertTheStopColours)
 {
     Drawing::Matrix shift;
