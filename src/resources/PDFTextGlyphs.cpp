@@ -152,29 +152,83 @@ void PDFTextGlyphs::shareCluster(const Drawing::FontProgram& program, PDFGlyphRu
             out += static_cast<char16_t>(c);
         }
     };
-    // The first in reading order: the leftmost of a left-to-right run, the rightmost of a right-to-left one.
-    const std::size_t lead = run.script.isRTL() ? end - 1 : begin;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (i == lead)
+    const auto give = [&run, &append](PDFGlyph& glyph, char32_t c) {
+        glyph.text = static_cast<std::int32_t>(run.texts.size());
+        append(run.texts.emplace_back(), c);
+    };
+    // Reading order: left to right, or right to left in a right-to-left run.
+    std::vector<PDFGlyph*> order;
+    for (std::size_t i = begin; i < end; ++i)
+        order.push_back(&run.glyphs[i]);
+    if (run.script.isRTL())
+        std::reverse(order.begin(), order.end());
+
+    // Each glyph the character the font maps to it, or that part of a character which decomposes into
+    // it: the halves of a two-part vowel sign (Tamil, Bengali) stand for its two parts.
+    for (PDFGlyph* glyph : order) {
+        glyph->text = PDFGlyph::noText;
+        const char32_t own = program.getCharacterOfGlyph(glyph->glyph);
+        if (own == 0)
             continue;
-        PDFGlyph& glyph = run.glyphs[i];
-        glyph.text = PDFGlyph::noText;
-        const char32_t own = program.getCharacterOfGlyph(glyph.glyph);
-        for (std::size_t c = 0; c < characters.size(); ++c) {
-            if (!taken[c] && characters[c] == own) {
+        for (std::size_t c = 0; c < characters.size() && glyph->text == PDFGlyph::noText; ++c) {
+            char32_t first = 0;
+            char32_t second = 0;
+            if (taken[c])
+                continue;
+            if (characters[c] == own) {
                 taken[c] = true;
-                glyph.text = static_cast<std::int32_t>(run.texts.size());
-                append(run.texts.emplace_back(), own);
-                break;
+                give(*glyph, own);
+            } else if (Drawing::UnicodeRanges::decompose(characters[c], first, second) && (first == own || second == own)) {
+                characters[c] = first == own ? second : first;
+                give(*glyph, own);
             }
         }
     }
-    std::u16string rest;
-    for (std::size_t c = 0; c < characters.size(); ++c)
-        if (!taken[c])
-            append(rest, characters[c]);
-    run.glyphs[lead].text = static_cast<std::int32_t>(run.texts.size());
-    run.texts.push_back(std::move(rest));
+
+    // What no glyph took, as letters with the marks after them ("र्" of a reph), goes to the glyphs
+    // that have no character of their own, in reading order; the last of them takes what is left.
+    std::vector<std::u16string> pieces;
+    for (std::size_t c = 0; c < characters.size(); ++c) {
+        if (taken[c])
+            continue;
+        if (pieces.empty() || !Drawing::UnicodeRanges::isMark(characters[c]))
+            pieces.emplace_back();
+        append(pieces.back(), characters[c]);
+    }
+    std::vector<PDFGlyph*> textless;
+    for (PDFGlyph* glyph : order)
+        if (glyph->text == PDFGlyph::noText)
+            textless.push_back(glyph);
+    if (textless.empty()) {
+        // Every glyph has its character: the rest joins the first in reading order.
+        if (!pieces.empty()) {
+            PDFGlyph& lead = *order.front();
+            std::u16string text(run.glyphText(lead));
+            for (const std::u16string& piece : pieces)
+                text += piece;
+            lead.text = static_cast<std::int32_t>(run.texts.size());
+            run.texts.push_back(std::move(text));
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < textless.size(); ++i) {
+        PDFGlyph& glyph = *textless[i];
+        std::u16string text;
+        if (i < pieces.size()) {
+            text = pieces[i];
+            if (i + 1 == textless.size())
+                for (std::size_t p = i + 1; p < pieces.size(); ++p)
+                    text += pieces[p];
+        } else if (const char32_t own = program.getCharacterOfGlyph(glyph.glyph)) {
+            // More glyphs than letters: the glyph reads as the character it shows elsewhere.
+            append(text, own);
+        } else {
+            // Nothing else to stand for: readers that ignore /ActualText get the cluster's text.
+            text = std::u16string(cluster);
+        }
+        glyph.text = static_cast<std::int32_t>(run.texts.size());
+        run.texts.push_back(std::move(text));
+    }
 }
 
 } // namespace Drawing::PDF

@@ -76,8 +76,8 @@ public:
 private:
     void addSimpleRun(const Drawing::FontProgram& program, PDFGlyphRun& run);
     void addComplexRun(const Drawing::FontProgram& program, PDFGlyphRun& run);
-    // Shares a cluster's characters among its glyphs: each glyph the character the font maps to it,
-    // the first glyph in reading order whatever is left.
+    // Shares a cluster's characters among its glyphs, so that every glyph stands for some text: each
+    // glyph the character the font maps to it, the others what is left.
     static void shareCluster(const Drawing::FontProgram& program, PDFGlyphRun& run, std::size_t begin, std::size_t end);
 
     std::vector<PDFGlyphRun> runs_;

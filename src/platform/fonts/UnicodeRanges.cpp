@@ -14,6 +14,23 @@ hb_unicode_funcs_t* unicode() noexcept
 
 } // namespace
 
+bool UnicodeRanges::decompose(char32_t character, char32_t& first, char32_t& second) noexcept
+{
+    hb_codepoint_t a = 0;
+    hb_codepoint_t b = 0;
+    if (character == 0x0E33 || character == 0x0EB3) {
+        // Nikhahit (niggahita) and sara aa.
+        first = character + 0x1A;
+        second = character - 1;
+        return true;
+    }
+    if (character > 0x10FFFF || !hb_unicode_decompose(unicode(), character, &a, &b) || b == 0)
+        return false;
+    first = a;
+    second = b;
+    return true;
+}
+
 bool UnicodeRanges::isMark(char32_t character) noexcept
 {
     // The first marks are the combining diacriticals at U+0300.

@@ -31,6 +31,10 @@ public:
     // Scripts whose glyphs a shaper must choose and place: joining, reordering or stacking scripts.
     static bool isComplexScript(ScriptTag script) noexcept;
     static Direction getDirection(char32_t character) noexcept;
+    // One step of the canonical decomposition: a two-part vowel sign into its parts, an accented
+    // letter into its base and accent. Thai and Lao sara am, which fonts draw as their compatibility
+    // parts, split into those. False for a character that does not decompose into two.
+    static bool decompose(char32_t character, char32_t& first, char32_t& second) noexcept;
 
     // The character that starts at index, and in length the units it takes (1 or 2). A lone surrogate
     // is returned as it is.
