@@ -3,6 +3,7 @@
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "platform/fonts/UnicodeNames.h"
+#include "platform/fonts/UnicodeRanges.h"
 #include "resources/CustomFontEncoding.h"
 #include "resources/PDFFontDescriptor.h"
 #include "resources/PDFFontResource.h"
@@ -10,6 +11,29 @@
 #include "resources/WinAnsiEncoding.h"
 
 namespace Drawing::PDF {
+
+namespace {
+
+// The glyph list's name of what a glyph stands for: the character's name ("A", "uni6771"), the
+// names of a ligature's characters joined by "_" (f_i), ".notdef" for a glyph that stands for none.
+std::string standardGlyphName(std::u16string_view text, char32_t ownCharacter)
+{
+    const UnicodeNames& names = UnicodeNames::get();
+    std::string name;
+    for (std::size_t i = 0, length = 1; i < text.size(); i += length) {
+        const std::string part = names.getGlyphName(Drawing::UnicodeRanges::decode(text, i, length));
+        if (part.empty())
+            continue;
+        if (!name.empty())
+            name += '_';
+        name += part;
+    }
+    if (name.empty())
+        name = names.getGlyphName(ownCharacter);
+    return name.empty() ? ".notdef" : name;
+}
+
+} // namespace
 
 bool PDFFontResource::needsFontFileData(bool writeStream) const noexcept
 {
@@ -57,10 +81,15 @@ void PDFFontResource::writeSimpleFont(const Out& out, std::string_view subtype, 
     int encoding = 0;
     int toUnicode = 0;
     if (!formFont_) {
+        // A reader without the font's program picks the glyphs of a font it has by their names: only
+        // the glyph list's names mean the same in every font. The standard fonts' names are those.
+        const bool standardNames = kind_ != FontResourceKind::Type1Standard && !embedsFontFile();
         std::vector<std::pair<std::int32_t, std::string>> differences;
         differences.reserve(entries_.size());
         for (const Entry& entry : entries_)
-            differences.emplace_back(entry.code, program_->getGlyphName(entry.glyph));
+            differences.emplace_back(entry.code, standardNames
+                                                     ? standardGlyphName(entry.text, program_->getCharacterOfGlyph(entry.glyph))
+                                                     : program_->getGlyphName(entry.glyph));
         CustomFontEncoding custom(trailer(), std::move(differences));
         custom.write(out);
         encoding = custom.getObjectNumber();
