@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -8,6 +10,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "platform/fonts/FontFiles.h"
 #include "platform/fonts/FontScriptIterator.h"
+#include "platform/fonts/UnicodeRanges.h"
 #include "resources/PDFFontResource.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
@@ -66,6 +69,44 @@ double mupdfCharacterX(const std::string& path, char c)
     if (!std::regex_search(result.out, match, character))
         return -1;
     return std::stod(match[1]);
+}
+
+// MuPDF's text, as `mutool draw -F txt` gives it: glyph by glyph in the order the content shows them,
+// through the ToUnicode map alone (it ignores /ActualText).
+std::string mupdfText(const std::string& path)
+{
+    const ProcessResult result = runProcess({"mutool", "draw", "-q", "-F", "txt", "-o", "-", path});
+    EXPECT_TRUE(result.succeeded()) << result.describe();
+    std::string text = result.out;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
+}
+
+// The characters of a text split into their canonical parts and sorted, without spaces and
+// bidirectional marks: what a reader that ignores /ActualText still gets right of a shaped word, whose
+// glyphs it reads in visual order.
+std::vector<char32_t> letters(const std::string& utf8)
+{
+    const Core::String text = Core::String::fromUtf8(utf8);
+    std::vector<char32_t> pending;
+    for (std::size_t i = 0, length = 1; i < text.view().size(); i += length)
+        pending.push_back(Drawing::UnicodeRanges::decode(text.view(), i, length));
+    std::vector<char32_t> parts;
+    while (!pending.empty()) {
+        const char32_t c = pending.back();
+        pending.pop_back();
+        char32_t first = 0;
+        char32_t second = 0;
+        if (Drawing::UnicodeRanges::decompose(c, first, second)) {
+            pending.push_back(first);
+            pending.push_back(second);
+        } else if (!std::isspace(static_cast<int>(c < 0x80 ? c : 'x')) && !(c >= 0x202A && c <= 0x202E)) {
+            parts.push_back(c);
+        }
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
 }
 
 float unitsToPoints(const Drawing::FontProgram& program, std::int64_t units, float size)
@@ -153,6 +194,39 @@ TEST(TextExtraction, DevanagariClustersMapToTheirCharacters)
     EXPECT_NEAR(words[0].xMin, 20.0, 0.01);
 }
 
+TEST(TextExtraction, ShapedWordsGiveEveryCharacterBackInEveryReader)
+{
+    // Reph, conjuncts, pre-base and two-part vowel signs, joining and sara am: glyphs that stand for
+    // part of a cluster or for no character of the font's cmap.
+    const struct {
+        const char16_t* family;
+        const char16_t* text;
+    } cases[] = {
+        {u"Lohit Devanagari", u"कर्म धर्म पत्र हिन्दी"},
+        {u"Noto Sans Devanagari", u"कर्म धर्म पत्र"},
+        {u"Noto Sans Bengali", u"কর্ম কোথায় বাংলা"},
+        {u"Noto Sans Tamil", u"தமிழ் கொண்டு"},
+        {u"Noto Sans Arabic", u"مرحبا بالعالم"},
+        {u"Noto Sans Thai", u"ภาษาไทย ทำงาน"},
+    };
+    for (const auto& c : cases) {
+        for (const int fontMode : {1, 0}) {
+            const std::string text = Core::String(c.text).toUtf8();
+            SCOPED_TRACE(text + (fontMode == 0 ? " (simple font)" : " (composite font)"));
+            PDFSettings settings = uncompressed();
+            settings.fontMode = fontMode;
+            const TempPdf file = checkPdf(drawLines(c.family, 20, {{c.text, 20, 50}}, settings));
+            // Poppler reads the clusters' /ActualText: the words exactly.
+            EXPECT_EQ(logicalText(file), text + "\n\n\f");
+            // MuPDF reads the ToUnicode map alone: every glyph has an entry, so no character is lost,
+            // doubled or replaced, though reordered clusters stand in visual order.
+            const std::string mupdf = mupdfText(file);
+            EXPECT_EQ(mupdf.find("\uFFFD"), std::string::npos) << mupdf;
+            EXPECT_EQ(letters(mupdf), letters(text)) << mupdf;
+        }
+    }
+}
+
 TEST(TextExtraction, LatinAfterArabicStartsWhereTheShapedWidthEnds)
 {
     const float size = 16.0f;
@@ -193,14 +267,31 @@ TEST(TextExtraction, EveryKindGivesBackItsText)
         {"standard 14 under PDF/A", u"Courier", [](PDFSettings& s) { s.standard = PDFA1b; }, european},
         {"CJK composite", u"IPAGothic", none, u"\u6771\u4eac\u3068\u5927\u962a \u30ab\u30bf\u30ab\u30ca"},
         {"CJK simple", u"IPAGothic", [](PDFSettings& s) { s.fontMode = 0; }, u"\u6771\u4eac\u3068\u5927\u962a"},
+        {"CJK unembedded", u"IPAGothic", [](PDFSettings& s) { s.embedFonts = false; }, u"\u6771\u4eac\u3068 ABC"},
+        {"compact Type 1 unembedded", u"Nimbus Roman", [](PDFSettings& s) { s.embedFonts = false; }, european},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PDFSettings settings = uncompressed();
         c.settings(settings);
-        const TempPdf file = checkPdf(drawLines(c.family, 12, {{c.text, 10, 40}}, settings));
+        const std::string pdf = drawLines(c.family, 12, {{c.text, 10, 40}}, settings);
+        const TempPdf file = checkPdf(pdf);
         EXPECT_EQ(pdfText(file), Core::String(c.text).toUtf8() + "\n\n\f");
+        EXPECT_EQ(mupdfText(file), Core::String(c.text).toUtf8());
+        // A font without its program names its glyphs as the glyph list does, never by the program's
+        // own names (IPAGothic's "aj264" for A), which no other font knows.
+        if (!pdfFonts(file).front().embedded) {
+            EXPECT_EQ(pdf.find("/aj"), std::string::npos);
+            EXPECT_EQ(pdf.find("/glyph"), std::string::npos);
+        }
     }
+    // The CJK glyphs by their Unicode names; A by its own.
+    const std::string unembedded = drawLines(u"IPAGothic", 12, {{u"\u6771A", 10, 40}}, [] {
+        PDFSettings settings = uncompressed();
+        settings.embedFonts = false;
+        return settings;
+    }());
+    EXPECT_NE(unembedded.find("/Differences [\n1 /uni6771\n2 /A\n]"), std::string::npos);
 }
 
 } // namespace
