@@ -35,6 +35,10 @@ void drawGradientsPage(PDFDocument& doc)
     doc.startPage(SizeF(595.276f, 841.89f));
     doc.setTransform(Matrix()); // lay out from the top left, y growing downwards
     doc.setClip({});
+    doc.setStroke(nullptr);
+    doc.setFill(makeSmart<SolidColorBrush>(Color::fromRGB(20, 20, 60)));
+    doc.setFont(makeSmart<Font>(u"DejaVu Sans", 20));
+    doc.drawText(u"Gradients for fills, strokes and text; spot colours", 0, 40, 38, 0, false);
 
     // Linear gradients in every direction across boxes of the same size.
     const struct {
@@ -107,6 +111,24 @@ void drawGradientsPage(PDFDocument& doc)
     doc.setStroke(makeSmart<Stroke>(makeSmart<SpotColor>(u"Demo Orange", process, 1.0f), 6.0f));
     doc.setFill(makeSmart<SolidColorBrush>(makeSmart<SpotColor>(u"Demo Orange", process, 0.3f)));
     doc.drawEllipse(425, 540, 110, 25);
+
+    // Text and strokes paint with a gradient too: across the text's box, and across the stroke's.
+    const auto sunset = [] {
+        return stops(makeSmart<LinearGradientBrush>(0, 0, 1, 0),
+                     {{0, Color::fromRGB(220, 50, 47)}, {0.5f, Color::fromRGB(255, 180, 0)}, {1, Color::fromRGB(38, 139, 210)}});
+    };
+    doc.setStroke(nullptr);
+    doc.setFill(sunset());
+    doc.setFont(makeSmart<Font>(u"DejaVu Sans", 44, Font::boldWeight));
+    doc.drawText(u"Gradient text", 0, 40, 640, 0, false);
+    doc.setFill(nullptr);
+    doc.setStroke(makeSmart<Stroke>(sunset(), 1.5f));
+    doc.drawText(u"and outlined", 0, 40, 695, 0, false);
+    auto wave = makeSmart<Path>();
+    wave->moveTo(40, 760);
+    wave->bezierTo(180, 700, 380, 820, 555, 740);
+    doc.setStroke(makeSmart<Stroke>(sunset(), 10.0f));
+    doc.drawPath(wave);
 
     doc.endPage();
 }

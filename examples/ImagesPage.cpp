@@ -84,6 +84,9 @@ void drawImagesPage(PDFDocument& doc)
     doc.setTransform(Matrix()); // lay out from the top left, y growing downwards
     doc.setClip({});
     doc.setStroke(nullptr);
+    doc.setFill(makeSmart<SolidColorBrush>(Color::fromRGB(20, 20, 60)));
+    doc.setFont(makeSmart<Font>(u"DejaVu Sans", 20));
+    doc.drawText(u"Images: scaled, masked, paletted and in ICC colours", 0, 50, 38, 0, false);
 
     // An image is placed at its pixel size; the transformation scales it. One picture drawn three times is
     // embedded once.

@@ -27,10 +27,20 @@ SmartPtr<Stroke> pen(float width, std::uint8_t r = 0, std::uint8_t g = 0, std::u
     return makeSmart<Stroke>(Color::fromRGB(r, g, b), width);
 }
 
+// A page's title line, as every page of the tour has one.
+void title(PDFDocument& doc, const char16_t* text, float y)
+{
+    doc.setStroke(nullptr);
+    doc.setFill(fill(20, 20, 60));
+    doc.setFont(makeSmart<Font>(u"DejaVu Sans", 20));
+    doc.drawText(text, 0, 50, y, 0, false);
+}
+
 // Page 1: shapes, strokes, colours and transparency.
 void drawShapes(PDFDocument& doc)
 {
     doc.setTransform(Matrix()); // lay out from the top left, y growing downwards
+    title(doc, u"Shapes: fills, strokes, colours, clipping and opacity", 42);
 
     // A palette of filled, stroked rectangles in RGB, gray and CMYK.
     const SmartPtr<Color> swatches[] = {Color::fromRGB(220, 50, 47), Color::fromRGB(38, 139, 210),
@@ -102,6 +112,8 @@ void drawShapes(PDFDocument& doc)
 // Page 2: transformations of one shape.
 void drawTransforms(PDFDocument& doc)
 {
+    doc.setTransform(Matrix());
+    title(doc, u"Transformations: one rectangle, turned twelve times", 60);
     for (int i = 0; i < 12; ++i) {
         Matrix m;
         m.translate(297, 420);
