@@ -630,6 +630,44 @@ TEST(GradientShading, TextAndStrokesPaintWithTheGradient)
     }
 }
 
+TEST(GradientShading, GradientTextInAFragmentFollowsEachPlacement)
+{
+    // The pattern space of a form is the form's own: each placement carries the gradient with it.
+    std::string pdf;
+    {
+        MemoryDocument memory(uncompressed());
+        PDFDocument& doc = *memory.document;
+        doc.startDocument();
+        const SmartPtr<Drawing::IOutputContext> label = doc.createDocumentFragment(150, 60);
+        label->setFont(makeSmart<Drawing::Font>(u"DejaVu Sans", 40));
+        label->setStroke(nullptr);
+        label->setFill(linear(0, 0, 1, 0, redToBlue()));
+        label->drawText(u"\u2588\u2588\u2588\u2588", 0, 5, 45, 0, false);
+        doc.startPage({300, 200});
+        for (const float x : {10.0f, 140.0f}) {
+            Drawing::Matrix at;
+            at.translate(x, x);
+            doc.setTransform(at);
+            doc.drawDocumentFragment(label);
+        }
+        doc.endPage();
+        doc.endDocument();
+        pdf = memory.bytes();
+    }
+    const auto file = checkPdf(pdf);
+    for (const Raster& raster : {render(file, 1), renderMupdf(file, 1)}) {
+        for (const int x : {10, 140}) {
+            // The block's ink runs from 5 to 5 + 4 x 0.769 em in the fragment, 10 to 40 points below its top.
+            const Rgb left = raster.pixel(x + 7, x + 30);
+            const Rgb right = raster.pixel(x + 5 + 121, x + 30);
+            EXPECT_GT(left.r, 200) << x << " " << left;
+            EXPECT_LT(left.b, 60) << x << " " << left;
+            EXPECT_GT(right.b, 200) << x << " " << right;
+            EXPECT_LT(right.r, 60) << x << " " << right;
+        }
+    }
+}
+
 TEST(GradientShading, StandardsConvertTheStopColours)
 {
     Drawing::Matrix shift;
