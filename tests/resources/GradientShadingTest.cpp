@@ -12,6 +12,7 @@
 #include "drawpdf/core/Application.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Drawing.h"
+#include "support/ConformanceCheck.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
@@ -561,6 +562,7 @@ TEST(GradientShading, ICCStopsUseTheirProfile)
         d.drawRectangle(100, 50, 100, 50, 0, 0);
     }, uncompressed(PDFX1a));
     EXPECT_EQ(count(cmyk, "/ICCBased"), 0);
+    expectPdfX1a(cmyk);
     EXPECT_NE(shadingObjects(cmyk).find("/ColorSpace /DeviceCMYK\n"), std::string::npos) << shadingObjects(cmyk);
     const auto converted = checkPdf(cmyk);
     for (const Raster& raster : {render(converted, 1), renderMupdf(converted, 1)}) {
@@ -627,6 +629,26 @@ TEST(GradientShading, TextAndStrokesPaintWithTheGradient)
             reddish(static_cast<int>(left) - 3, 170);
             bluish(static_cast<int>(left) + 193, 170);
         }
+    }
+}
+
+TEST(GradientShading, GradientTextAndStrokesKeepTheStandards)
+{
+    // Shading patterns are allowed by PDF/A-1 and PDF/X-1a; their shadings follow the colour rules.
+    for (const int standard : {PDFA1b, PDFX1a}) {
+        SCOPED_TRACE(standard);
+        const std::string pdf = gradientDocument({200, 100}, [&](PDFDocument& d) {
+            d.setFont(makeSmart<Drawing::Font>(u"DejaVu Sans", 30));
+            d.setFill(linear(0, 0, 1, 0, redToBlue()));
+            d.setStroke(makeSmart<Drawing::Stroke>(linear(0, 0, 1, 0, redToBlue()), 2));
+            d.drawText(u"Paint", 0, 10, 50, 0, false);
+            d.drawLine(10, 80, 190, 80);
+        }, uncompressed(standard));
+        EXPECT_NE(pdf.find("/PatternType 2\n"), std::string::npos);
+        if (standard == PDFA1b)
+            expectPdfA1(pdf, 'B');
+        else
+            expectPdfX1a(pdf);
     }
 }
 
