@@ -28,6 +28,9 @@ std::string standardGlyphName(std::u16string_view text, char32_t ownCharacter)
             name += '_';
         name += part;
     }
+    // Names are at most 127 bytes (ISO 32000-1, C.2); a cluster that long is named by its first character.
+    if (name.size() > 127)
+        name = name.substr(0, name.find('_'));
     if (name.empty())
         name = names.getGlyphName(ownCharacter);
     return name.empty() ? ".notdef" : name;
