@@ -313,10 +313,17 @@ void PDFPage::drawText(const Core::String& text, int, float x, float y, float ch
 
     openBlock();
     // A gradient spreads over the text's box: from the pen to the end of the line, ascent to descent.
-    const Drawing::FontMetrics& metrics = manager.getFontProgram()->getMetrics();
-    const float unitScale = font->getFontSize() / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
-    const Drawing::RectF box(x, y - static_cast<float>(metrics.ascent) * unitScale, measureGlyphs(glyphs, characterSpacing),
+    const auto isGradient = [](const Drawing::Brush* brush) {
+        return brush && (brush->getBrushType() == Drawing::BrushType::LinearGradient
+                         || brush->getBrushType() == Drawing::BrushType::RadialGradient);
+    };
+    Drawing::RectF box;
+    if (isGradient(graphicsState_->getFill().get()) || (stroked && isGradient(graphicsState_->getStroke()->getBrush().get()))) {
+        const Drawing::FontMetrics& metrics = manager.getFontProgram()->getMetrics();
+        const float unitScale = font->getFontSize() / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
+        box = Drawing::RectF(x, y - static_cast<float>(metrics.ascent) * unitScale, measureGlyphs(glyphs, characterSpacing),
                              static_cast<float>(metrics.ascent - metrics.descent) * unitScale);
+    }
     writeStyle(graphicsState_->getStroke(), graphicsState_->getFill(), &box, &box);
     TextWriter writer(block(), manager, font->getFontSize(), characterSpacing);
     writer.writeFontSelection(first->resource);
