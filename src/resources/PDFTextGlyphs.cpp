@@ -170,15 +170,17 @@ void PDFTextGlyphs::shareCluster(const Drawing::FontProgram& program, PDFGlyphRu
         const char32_t own = program.getCharacterOfGlyph(glyph->glyph);
         if (own == 0)
             continue;
+        // The character itself first, a part of one only where no character is the glyph's own.
+        for (std::size_t c = 0; c < characters.size() && glyph->text == PDFGlyph::noText; ++c) {
+            if (!taken[c] && characters[c] == own) {
+                taken[c] = true;
+                give(*glyph, own);
+            }
+        }
         for (std::size_t c = 0; c < characters.size() && glyph->text == PDFGlyph::noText; ++c) {
             char32_t first = 0;
             char32_t second = 0;
-            if (taken[c])
-                continue;
-            if (characters[c] == own) {
-                taken[c] = true;
-                give(*glyph, own);
-            } else if (Drawing::UnicodeRanges::decompose(characters[c], first, second) && (first == own || second == own)) {
+            if (!taken[c] && Drawing::UnicodeRanges::decompose(characters[c], first, second) && (first == own || second == own)) {
                 characters[c] = first == own ? second : first;
                 give(*glyph, own);
             }
