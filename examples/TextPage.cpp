@@ -58,5 +58,10 @@ void drawTextPage(PDFDocument& doc)
     line(doc, u"Noto Sans Hebrew", 20, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05DC\u05DD", 40, 440, 0, true);
     line(doc, u"Lohit Devanagari", 20, u"\u0939\u093F\u0928\u094D\u0926\u0940 \u0915\u094D\u0937 \u0915\u093F", 40, 480);
     line(doc, u"DejaVu Sans", 14, u"Mixed: the word \u0633\u0644\u0627\u0645 means peace, \u05E9\u05DC\u05D5\u05DD too.", 40, 520);
+    // Reph, two-part vowel signs and sara am: every glyph maps back to its share of the words.
+    line(doc, u"Noto Sans Devanagari", 20, u"\u0915\u0930\u094D\u092E \u0927\u0930\u094D\u092E", 40, 560);
+    line(doc, u"Noto Sans Bengali", 20, u"\u0995\u09B0\u09CD\u09AE \u0995\u09CB\u09A5\u09BE\u09DF", 200, 560);
+    line(doc, u"Noto Sans Tamil", 20, u"\u0BA4\u0BAE\u0BBF\u0BB4\u0BCD \u0B95\u0BCA\u0BA3\u0BCD\u0B9F\u0BC1", 40, 600);
+    line(doc, u"Noto Sans Thai", 20, u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 \u0E17\u0E33\u0E07\u0E32\u0E19", 250, 600);
     doc.endPage();
 }
