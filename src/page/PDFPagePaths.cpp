@@ -329,8 +329,11 @@ void PDFPage::drawShape(const Drawing::Path* path, const Drawing::RectF* rectang
             writePath(path);
     };
     openBlock();
-    const Drawing::RectF box = rectangle ? *rectangle : path->getBoundingBox();
-    if (fill && isGradient(*fill)) {
+    // The bounds a gradient spreads over; a path's are only worked out for a gradient brush.
+    const bool gradientFill = fill && isGradient(*fill);
+    const Drawing::RectF box = rectangle ? *rectangle
+        : (gradientFill || (stroke && isGradient(*stroke->getBrush())) ? path->getBoundingBox() : Drawing::RectF());
+    if (gradientFill) {
         // The gradient's clip lives in a "q"/"Q" of its own, so the stroke after it is not clipped.
         emit("q\n");
         writeGeometry();
