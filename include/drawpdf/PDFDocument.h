@@ -64,6 +64,12 @@ public:
     void endDocument() override;
 
     // Settings.
+    // Replaces the settings from here on. What was decided already stays as it was decided: the header
+    // line, the encryption, the kind and embedding of fonts in use, image conversions. A standard those
+    // decisions cannot meet is refused (Core::Exception: 24012 for an encrypted document, 24009, 24060,
+    // 24061 for fonts in use; an unfit PDF/A profile as startDocument refuses it), and a refused override
+    // changes nothing. Scripts inserted before an override to PDF/A or PDF/X are left out with a warning.
+    // PDF/A, PDF/X or tagging before startDocument throw Core::NullPointerException.
     void overrideSettings(PDFSettings& settings);
     PDFSettings getSettings() const;
     // Continues the file on another stream; byte positions go on from the earlier stream's length.
@@ -242,6 +248,9 @@ private:
     // Render contexts tell their own document from others by its registry.
     friend class PDFRenderContextBase;
 
+    // Scripts inserted before the standard changed to one without JavaScript: warned about and written
+    // as null objects.
+    void leaveOutScripts();
     // Writes the current page when it was started but never ended, so the page tree names no object that
     // does not exist.
     void writePendingPage();

@@ -15,8 +15,7 @@ PDFFontResourceManager::PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Dra
 {
     key_ = font_->getHashKey();
     program_ = trailer_->getResourceManager()->getFont(font_);
-    if (program_->isStandard14() && (trailer_->isPDFA() || trailer_->isPDFX()))
-        program_ = program_->getEmbeddableProgram();
+    adoptStandard();
 }
 
 PDFFontResourceManager::PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Drawing::Font> font,
@@ -29,6 +28,18 @@ PDFFontResourceManager::PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Dra
 }
 
 PDFFontResourceManager::~PDFFontResourceManager() = default;
+
+void PDFFontResourceManager::adoptStandard()
+{
+    if (resources_.empty() && program_->isStandard14() && (trailer_->isPDFA() || trailer_->isPDFX()))
+        program_ = program_->getEmbeddableProgram();
+}
+
+void PDFFontResourceManager::checkStandard(const PDFSettings& settings) const
+{
+    for (const SmartPtr<PDFFontResource>& resource : resources_)
+        resource->checkStandard(settings);
+}
 
 PDFFontResource& PDFFontResourceManager::addResource()
 {
