@@ -78,7 +78,9 @@ void PDFFontResource::checkStandard(const PDFSettings& settings) const
     const bool pdfa = settings.standard == PDFA1a || settings.standard == PDFA1b;
     if (!pdfa && settings.standard != PDFX1a)
         return;
-    if (!program_->isEmbeddable())
+    // A standard font drawn without a program could have been embedded from its URW program, had the
+    // standard come first.
+    if (kind_ != FontResourceKind::Type1Standard && !program_->isEmbeddable())
         throwAtCodeLocation(Core::Exception(24009, Core::VariantArray{font_->getFontFamily()}), "PDFFontResource", __LINE__);
     if (!embedFontFile_)
         throwAtCodeLocation(Core::Exception(24060, Core::VariantArray{font_->getFontFamily()}), "PDFFontResource", __LINE__);

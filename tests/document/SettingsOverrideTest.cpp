@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "drawpdf/PDFDocument.h"
+#include "drawpdf/core/Application.h"
+#include "drawpdf/core/Exception.h"
+#include "drawpdf/drawing/ResourceManagerImpl.h"
+#include "platform/fonts/FontFiles.h"
+#include "support/ConformanceCheck.h"
+#include "support/Documents.h"
+#include "support/Readers.h"
+#include "support/TestDrawing.h"
+
+namespace {
+
+using namespace Drawing::PDF;
+using namespace drawpdf::test;
+
+const Drawing::SizeF page(300.0f, 120.0f);
+const Core::String profileName(u"AdobeRGB1998.icc");
+
+PDFSettings with(const std::function<void(PDFSettings&)>& change)
+{
+    PDFSettings settings = uncompressed();
+    change(settings);
+    return settings;
+}
+
+const PDFSettings plain = uncompressed();
+const PDFSettings pdfa = uncompressed(PDFA1b);
+const PDFSettings pdfx = uncompressed(PDFX1a);
+const PDFSettings embeddingOff = with([](PDFSettings& s) { s.embedFonts = false; });
+const PDFSettings fontMode0 = with([](PDFSettings& s) { s.fontMode = 0; });
+const PDFSettings encrypted = with([](PDFSettings& s) { s.userPassword = u"user"; });
+
+// A line of text in the family, in gray so that PDF/X keeps it as it is.
+void text(PDFDocument& doc, const char16_t* family, float y)
+{
+    doc.setFont(makeSmart<Drawing::Font>(family, 14.0f));
+    doc.setStroke(nullptr);
+    doc.setFill(makeSmart<Drawing::SolidColorBrush>(Drawing::Color::fromGray(0)));
+    doc.drawText(u"Decided once", 0, 10, y, 0, false);
+}
+
+// A copy of DejaVu Sans whose licence forbids embedding.
+void registerLocked(PDFDocument& doc)
+{
+    static const Core::ByteArray locked = FontFiles::withFsType(FontFiles::read(FontFiles::dejaVuSans), 2);
+    doc.getResourceManager()->registerFontData(u"Locked Sans", locked);
+}
+
+struct Row {
+    const char* name;
+    PDFSettings before;
+    const char16_t* family;
+    PDFSettings after;
+    // 0: the override applies.
+    int refusal;
+    // What pdffonts says of every font of the file, and which standard the file claims.
+    const char* fontType;
+    bool embedded;
+    int standard;
+};
+
+// Each row draws a line, overrides the settings and draws the same line again: the file, refused or not,
+// agrees with itself in its fonts, its encryption and its standard's markers.
+TEST(SettingsOverride, DecisionsTakenOnceKeepTheFileConsistent)
+{
+    const Row rows[] = {
+        {"composite font, then embedding off", plain, u"DejaVu Sans", embeddingOff, 0, "CID TrueType", true, PlainPDF},
+        {"unembedded font, then embedding on", embeddingOff, u"DejaVu Sans", plain, 0, "TrueType", false, PlainPDF},
+        {"composite font, then PDF/A", plain, u"DejaVu Sans", pdfa, 0, "CID TrueType", true, PDFA1b},
+        {"composite font, then PDF/X", plain, u"DejaVu Sans", pdfx, 0, "CID TrueType", true, PDFX1a},
+        {"simple embedded TrueType, then PDF/X", fontMode0, u"DejaVu Sans", pdfx, 0, "TrueType", true, PDFX1a},
+        {"PDF/X, then plain", pdfx, u"DejaVu Sans", plain, 0, "CID TrueType", true, PlainPDF},
+        {"font that forbids embedding, then PDF/A", plain, u"Locked Sans", pdfa, 24009, "TrueType", false, PlainPDF},
+        {"font that forbids embedding, then PDF/X", plain, u"Locked Sans", pdfx, 24009, "TrueType", false, PlainPDF},
+        {"unembedded font, then PDF/A", embeddingOff, u"DejaVu Sans", pdfa, 24060, "TrueType", false, PlainPDF},
+        {"standard 14 font, then PDF/X", plain, u"Helvetica", pdfx, 24060, "Type 1", false, PlainPDF},
+        {"simple TrueType, then PDF/A", fontMode0, u"DejaVu Sans", pdfa, 24061, "TrueType", true, PlainPDF},
+        {"simple TrueType under PDF/X, then PDF/A", with([](PDFSettings& s) { s = uncompressed(PDFX1a); s.fontMode = 0; }),
+         u"DejaVu Sans", pdfa, 24061, "TrueType", true, PDFX1a},
+        {"encrypted, then PDF/A", encrypted, u"DejaVu Sans", pdfa, 24012, "CID TrueType", true, PlainPDF},
+        {"encrypted, then PDF/X", encrypted, u"DejaVu Sans", pdfx, 24012, "CID TrueType", true, PlainPDF},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemoryDocument file(row.before);
+        PDFDocument& doc = *file.document;
+        doc.setTitle(u"Settings decided once");
+        registerLocked(doc);
+        doc.startDocument();
+        doc.startPage(page);
+        text(doc, row.family, 40);
+        PDFSettings after = row.after;
+        try {
+            doc.overrideSettings(after);
+            EXPECT_EQ(row.refusal, 0) << "the override was applied";
+        } catch (const Core::Exception& error) {
+            EXPECT_EQ(error.getMessageNumber(), row.refusal) << error.getDetail().toUtf8();
+            EXPECT_EQ(doc.getSettings().standard, row.before.standard) << "a refused override changed the settings";
+        }
+        text(doc, row.family, 80);
+        doc.endPage();
+        doc.endDocument();
+
+        const std::string pdf = file.bytes();
+        const Password password = row.before.userPassword.empty() ? Password{} : Password{.user = "user"};
+        const TempPdf checked = checkPdf(pdf, {.password = password});
+        const std::vector<FontRow> fonts = pdfFonts(checked.path(), password);
+        ASSERT_EQ(fonts.size(), 1u);
+        EXPECT_EQ(fonts[0].type, row.fontType);
+        EXPECT_EQ(fonts[0].embedded, row.embedded);
+        const ProcessResult shown = runProcess({"qpdf", "--show-encryption", "--password=user", checked.path()});
+        EXPECT_EQ(shown.out.find("File is not encrypted") == std::string::npos, !password.empty()) << shown.out;
+        if (row.standard == PDFA1b)
+            expectPdfA1(pdf, 'B');
+        else if (row.standard == PDFX1a)
+            expectPdfX1a(pdf);
+        else
+            EXPECT_EQ(pdf.find("/GTS_PDF"), std::string::npos);
+    }
+}
+
+// A font whose kind was chosen keeps it when a later line needs a second simple font of it: the page
+// writes codes of one width for all of them.
+TEST(SettingsOverride, LaterResourcesOfAFontKeepItsKind)
+{
+    MemoryDocument file(fontMode0);
+    PDFDocument& doc = *file.document;
+    doc.startDocument();
+    doc.startPage(page);
+    text(doc, u"DejaVu Sans", 40);
+    PDFSettings composite = plain;
+    doc.overrideSettings(composite);
+    // More glyphs than one simple font holds.
+    std::u16string many;
+    for (char16_t c = 0x100; c < 0x250; ++c)
+        many += c;
+    doc.drawText(Core::String(many), 0, 10, 80, 0, false);
+    doc.endPage();
+    doc.endDocument();
+    const TempPdf checked = checkPdf(file.bytes());
+    const std::vector<FontRow> fonts = pdfFonts(checked.path());
+    ASSERT_GE(fonts.size(), 2u);
+    for (const FontRow& font : fonts)
+        EXPECT_EQ(font.type, "TrueType") << font.name;
+    EXPECT_NE(pdfText(checked.path()).find("Decided once"), std::string::npos);
+}
+
+// An override to PDF/A whose profile cannot be read is refused before anything changes or takes a
+// number: the document ends as it began, and a later override with a good profile still makes PDF/A.
+TEST(SettingsOverride, RefusedProfileChangesNothing)
+{
+    struct Restore {
+        ~Restore() { Core::Application::unregisterResource(profileName); }
+    } restore;
+    MemoryDocument file(plain);
+    PDFDocument& doc = *file.document;
+    doc.setTitle(u"Profile");
+    doc.startDocument();
+    Core::Application::registerResource(profileName, Core::ByteArray::fromString("not a profile"));
+    PDFSettings strict = pdfa;
+    EXPECT_THROW(doc.overrideSettings(strict), Core::Exception);
+    EXPECT_EQ(doc.getSettings().standard, PlainPDF);
+    Core::Application::unregisterResource(profileName);
+
+    doc.startPage(page);
+    text(doc, u"DejaVu Sans", 40);
+    doc.overrideSettings(strict);
+    doc.endPage();
+    doc.endDocument();
+    expectPdfA1(file.bytes(), 'B');
+}
+
+// The header line is decided when the document starts: a plain file turned PDF/X keeps "%PDF-1.4"
+// (ISO 15930-4 is PDF/X-1a on PDF 1.4), and a PDF/X file turned plain keeps "%PDF-1.3" and says it
+// may hold PDF 1.4 in its catalog.
+TEST(SettingsOverride, HeaderLineIsWrittenOnce)
+{
+    const struct {
+        PDFSettings before;
+        PDFSettings after;
+        const char* header;
+        bool version;
+    } cases[] = {
+        {plain, pdfx, "%PDF-1.4\n", false},
+        {pdfx, plain, "%PDF-1.3\n", true},
+        {pdfx, pdfa, "%PDF-1.3\n", true},
+    };
+    for (const auto& c : cases) {
+        MemoryDocument file(c.before);
+        PDFDocument& doc = *file.document;
+        doc.setTitle(u"Header");
+        doc.startDocument();
+        PDFSettings after = c.after;
+        doc.overrideSettings(after);
+        doc.startPage(page);
+        doc.endPage();
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        EXPECT_EQ(pdf.substr(0, 9), c.header);
+        EXPECT_EQ(pdf.find("/Version /1.4\n") != std::string::npos, c.version);
+        checkPdf(pdf);
+    }
+}
+
+} // namespace
