@@ -66,10 +66,11 @@ public:
     // Settings.
     // Replaces the settings from here on. What was decided already stays as it was decided: the header
     // line, the encryption, the kind and embedding of fonts in use, image conversions. A standard those
-    // decisions cannot meet is refused (Core::Exception: 24012 for an encrypted document, 24009, 24060,
-    // 24061 for fonts in use; an unfit PDF/A profile as startDocument refuses it), and a refused override
-    // changes nothing. Scripts inserted before an override to PDF/A or PDF/X are left out with a warning.
-    // PDF/A, PDF/X or tagging before startDocument throw Core::NullPointerException.
+    // decisions cannot meet is refused with Core::Exception: 24012 in an encrypted document; 24009,
+    // 24060 or 24061 for a font in use; 24062 for PDF/A or PDF/X once anything was drawn under another
+    // standard; an unfit PDF/A profile as startDocument refuses it. A refused override changes nothing.
+    // Scripts inserted before an override to PDF/A or PDF/X are left out with a warning. PDF/A, PDF/X
+    // or tagging before startDocument throw Core::NullPointerException.
     void overrideSettings(PDFSettings& settings);
     PDFSettings getSettings() const;
     // Continues the file on another stream; byte positions go on from the earlier stream's length.

@@ -131,6 +131,12 @@ void PDFDocument::overrideSettings(PDFSettings& settings)
         if (document.isEncrypted())
             throwAtCodeLocation(Core::Exception(24012), "PDFDocument", __LINE__);
         document.forEachFont([&settings](const SmartPtr<PDFFontResourceManager>& font) { font->checkStandard(settings); });
+        // Colours, transparency, layers, links and annotations are converted or left out as they are
+        // drawn, under the standard in force then; PDF/A-1a content is PDF/A-1b content as well.
+        const bool sameRules = settings.standard == document.settings().standard ||
+                               (settings.standard == PDFA1b && document.isPDFAConformanceA());
+        if (!sameRules && (getPageCount() > 0 || fragmentCounter_ > 0 || document.holdsResources()))
+            throwAtCodeLocation(Core::Exception(24062), "PDFDocument", __LINE__);
     }
     if (pdfa && !document.isPDFA())
         PDFOutputIntent::loadProfile();
@@ -143,7 +149,6 @@ void PDFDocument::overrideSettings(PDFSettings& settings)
         ensureStructTreeRoot();
     if (strict)
         catalog_->ensureOutputIntent();
-    document.forEachFont([](const SmartPtr<PDFFontResourceManager>& font) { font->adoptStandard(); });
     if (strict && scriptsAllowed)
         leaveOutScripts();
 }

@@ -134,6 +134,12 @@ public:
     bool hasFont(const Core::String& key) const;
     void addFont(SmartPtr<PDFFontResourceManager> manager);
     SmartPtr<PDFFontResourceManager> getFont(const Core::String& key) const;
+    // Whether any resource was registered yet: something was drawn under the settings in force.
+    bool holdsResources() const noexcept
+    {
+        return !fonts_.empty() || !images_.empty() || !graphicsStates_.empty() || !xObjects_.empty() ||
+               !spotColors_.empty() || !iccProfiles_.empty() || !gradients_.empty() || !patterns_.empty();
+    }
     template <class F>
     void forEachFont(F&& visit) const
     {

@@ -15,7 +15,8 @@ PDFFontResourceManager::PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Dra
 {
     key_ = font_->getHashKey();
     program_ = trailer_->getResourceManager()->getFont(font_);
-    adoptStandard();
+    if (program_->isStandard14() && (trailer_->isPDFA() || trailer_->isPDFX()))
+        program_ = program_->getEmbeddableProgram();
 }
 
 PDFFontResourceManager::PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Drawing::Font> font,
@@ -28,12 +29,6 @@ PDFFontResourceManager::PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Dra
 }
 
 PDFFontResourceManager::~PDFFontResourceManager() = default;
-
-void PDFFontResourceManager::adoptStandard()
-{
-    if (resources_.empty() && program_->isStandard14() && (trailer_->isPDFA() || trailer_->isPDFX()))
-        program_ = program_->getEmbeddableProgram();
-}
 
 void PDFFontResourceManager::checkStandard(const PDFSettings& settings) const
 {

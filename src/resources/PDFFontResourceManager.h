@@ -34,9 +34,6 @@ public:
     PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Drawing::Font> font, SmartPtr<Drawing::FontProgram> program);
     ~PDFFontResourceManager() override;
 
-    // A standard-14 font that has no resource yet takes its embeddable URW program when the standard is
-    // now PDF/A or PDF/X; once a resource exists, the program stays the one its glyphs came from.
-    void adoptStandard();
     // Refuses settings whose standard a resource made so far cannot meet (PDFFontResource::checkStandard).
     void checkStandard(const PDFSettings& settings) const;
 

@@ -36,11 +36,11 @@ const PDFSettings fontMode0 = with([](PDFSettings& s) { s.fontMode = 0; });
 const PDFSettings encrypted = with([](PDFSettings& s) { s.userPassword = u"user"; });
 
 // A line of text in the family, in gray so that PDF/X keeps it as it is.
-void text(PDFDocument& doc, const char16_t* family, float y)
+void text(PDFDocument& doc, const char16_t* family, float y, float opacity = 1.0f)
 {
     doc.setFont(makeSmart<Drawing::Font>(family, 14.0f));
     doc.setStroke(nullptr);
-    doc.setFill(makeSmart<Drawing::SolidColorBrush>(Drawing::Color::fromGray(0)));
+    doc.setFill(makeSmart<Drawing::SolidColorBrush>(Drawing::Color::fromGray(0), opacity));
     doc.drawText(u"Decided once", 0, 10, y, 0, false);
 }
 
@@ -51,39 +51,50 @@ void registerLocked(PDFDocument& doc)
     doc.getResourceManager()->registerFontData(u"Locked Sans", locked);
 }
 
+// What the first page holds when the override comes: no page yet, a line of text, or a line of
+// half-transparent text.
+enum Before { Nothing, Text, TransparentText };
+
 struct Row {
     const char* name;
     PDFSettings before;
+    Before drawn;
     const char16_t* family;
     PDFSettings after;
     // 0: the override applies.
     int refusal;
-    // What pdffonts says of every font of the file, and which standard the file claims.
+    // What pdffonts says of the file's one font, and the standard the file claims.
     const char* fontType;
     bool embedded;
     int standard;
 };
 
-// Each row draws a line, overrides the settings and draws the same line again: the file, refused or not,
-// agrees with itself in its fonts, its encryption and its standard's markers.
+// Each row draws what it says, overrides the settings and draws a line in the same font: the file,
+// refused or not, agrees with itself in its fonts, its encryption and its standard's markers.
 TEST(SettingsOverride, DecisionsTakenOnceKeepTheFileConsistent)
 {
+    const PDFSettings pdfa1a = uncompressed(PDFA1a);
+    const PDFSettings pdfxFontMode0 = with([](PDFSettings& s) { s.standard = PDFX1a; s.fontMode = 0; });
     const Row rows[] = {
-        {"composite font, then embedding off", plain, u"DejaVu Sans", embeddingOff, 0, "CID TrueType", true, PlainPDF},
-        {"unembedded font, then embedding on", embeddingOff, u"DejaVu Sans", plain, 0, "TrueType", false, PlainPDF},
-        {"composite font, then PDF/A", plain, u"DejaVu Sans", pdfa, 0, "CID TrueType", true, PDFA1b},
-        {"composite font, then PDF/X", plain, u"DejaVu Sans", pdfx, 0, "CID TrueType", true, PDFX1a},
-        {"simple embedded TrueType, then PDF/X", fontMode0, u"DejaVu Sans", pdfx, 0, "TrueType", true, PDFX1a},
-        {"PDF/X, then plain", pdfx, u"DejaVu Sans", plain, 0, "CID TrueType", true, PlainPDF},
-        {"font that forbids embedding, then PDF/A", plain, u"Locked Sans", pdfa, 24009, "TrueType", false, PlainPDF},
-        {"font that forbids embedding, then PDF/X", plain, u"Locked Sans", pdfx, 24009, "TrueType", false, PlainPDF},
-        {"unembedded font, then PDF/A", embeddingOff, u"DejaVu Sans", pdfa, 24060, "TrueType", false, PlainPDF},
-        {"standard 14 font, then PDF/X", plain, u"Helvetica", pdfx, 24060, "Type 1", false, PlainPDF},
-        {"simple TrueType, then PDF/A", fontMode0, u"DejaVu Sans", pdfa, 24061, "TrueType", true, PlainPDF},
-        {"simple TrueType under PDF/X, then PDF/A", with([](PDFSettings& s) { s = uncompressed(PDFX1a); s.fontMode = 0; }),
-         u"DejaVu Sans", pdfa, 24061, "TrueType", true, PDFX1a},
-        {"encrypted, then PDF/A", encrypted, u"DejaVu Sans", pdfa, 24012, "CID TrueType", true, PlainPDF},
-        {"encrypted, then PDF/X", encrypted, u"DejaVu Sans", pdfx, 24012, "CID TrueType", true, PlainPDF},
+        {"composite font, then embedding off", plain, Text, u"DejaVu Sans", embeddingOff, 0, "CID TrueType", true, PlainPDF},
+        {"unembedded font, then embedding on", embeddingOff, Text, u"DejaVu Sans", plain, 0, "TrueType", false, PlainPDF},
+        {"nothing drawn, then PDF/A", plain, Nothing, u"DejaVu Sans", pdfa, 0, "CID TrueType", true, PDFA1b},
+        {"nothing drawn, then PDF/X", plain, Nothing, u"DejaVu Sans", pdfx, 0, "CID TrueType", true, PDFX1a},
+        {"nothing drawn, then PDF/A, standard 14 font", plain, Nothing, u"Helvetica", pdfa, 0, "Type 1", true, PDFA1b},
+        {"PDF/X, then plain", pdfx, Text, u"DejaVu Sans", plain, 0, "CID TrueType", true, PlainPDF},
+        {"PDF/A-1a, then PDF/A-1b", pdfa1a, Text, u"DejaVu Sans", pdfa, 0, "CID TrueType", true, PDFA1b},
+        {"font that forbids embedding, then PDF/A", plain, Text, u"Locked Sans", pdfa, 24009, "TrueType", false, PlainPDF},
+        {"font that forbids embedding, then PDF/X", plain, Text, u"Locked Sans", pdfx, 24009, "TrueType", false, PlainPDF},
+        {"unembedded font, then PDF/A", embeddingOff, Text, u"DejaVu Sans", pdfa, 24060, "TrueType", false, PlainPDF},
+        {"standard 14 font, then PDF/X", plain, Text, u"Helvetica", pdfx, 24060, "Type 1", false, PlainPDF},
+        {"simple TrueType, then PDF/A", fontMode0, Text, u"DejaVu Sans", pdfa, 24061, "TrueType", true, PlainPDF},
+        {"simple TrueType under PDF/X, then PDF/A", pdfxFontMode0, Text, u"DejaVu Sans", pdfa, 24061, "TrueType", true, PDFX1a},
+        {"simple TrueType, then PDF/X", fontMode0, Text, u"DejaVu Sans", pdfx, 24062, "TrueType", true, PlainPDF},
+        {"composite font, then PDF/A", plain, Text, u"DejaVu Sans", pdfa, 24062, "CID TrueType", true, PlainPDF},
+        {"transparent text, then PDF/X", plain, TransparentText, u"DejaVu Sans", pdfx, 24062, "CID TrueType", true, PlainPDF},
+        {"PDF/A, then PDF/X", pdfa, Text, u"DejaVu Sans", pdfx, 24062, "CID TrueType", true, PDFA1b},
+        {"encrypted, then PDF/A", encrypted, Nothing, u"DejaVu Sans", pdfa, 24012, "CID TrueType", true, PlainPDF},
+        {"encrypted, then PDF/X", encrypted, Nothing, u"DejaVu Sans", pdfx, 24012, "CID TrueType", true, PlainPDF},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -92,8 +103,10 @@ TEST(SettingsOverride, DecisionsTakenOnceKeepTheFileConsistent)
         doc.setTitle(u"Settings decided once");
         registerLocked(doc);
         doc.startDocument();
-        doc.startPage(page);
-        text(doc, row.family, 40);
+        if (row.drawn != Nothing) {
+            doc.startPage(page);
+            text(doc, row.family, 40, row.drawn == TransparentText ? 0.5f : 1.0f);
+        }
         PDFSettings after = row.after;
         try {
             doc.overrideSettings(after);
@@ -102,6 +115,8 @@ TEST(SettingsOverride, DecisionsTakenOnceKeepTheFileConsistent)
             EXPECT_EQ(error.getMessageNumber(), row.refusal) << error.getDetail().toUtf8();
             EXPECT_EQ(doc.getSettings().standard, row.before.standard) << "a refused override changed the settings";
         }
+        if (row.drawn == Nothing)
+            doc.startPage(page);
         text(doc, row.family, 80);
         doc.endPage();
         doc.endDocument();
@@ -167,9 +182,9 @@ TEST(SettingsOverride, RefusedProfileChangesNothing)
     EXPECT_EQ(doc.getSettings().standard, PlainPDF);
     Core::Application::unregisterResource(profileName);
 
+    doc.overrideSettings(strict);
     doc.startPage(page);
     text(doc, u"DejaVu Sans", 40);
-    doc.overrideSettings(strict);
     doc.endPage();
     doc.endDocument();
     expectPdfA1(file.bytes(), 'B');
