@@ -68,7 +68,8 @@ public:
     // line, the encryption, the kind and embedding of fonts in use, image conversions. A standard those
     // decisions cannot meet is refused with Core::Exception: 24012 in an encrypted document; 24009,
     // 24060 or 24061 for a font in use; 24062 for PDF/A or PDF/X once anything was drawn under another
-    // standard; an unfit PDF/A profile as startDocument refuses it. A refused override changes nothing.
+    // standard; 24063 for passwords or permissions other than the constructor's, which encrypt the
+    // document; an unfit PDF/A profile as startDocument refuses it. A refused override changes nothing.
     // Scripts inserted before an override to PDF/A or PDF/X are left out with a warning. PDF/A, PDF/X
     // or tagging before startDocument throw Core::NullPointerException.
     void overrideSettings(PDFSettings& settings);
@@ -271,6 +272,8 @@ private:
     // Open layers, innermost last.
     std::vector<PDFOptionalContent> optionalContentStack_;
     int fragmentCounter_ = 0;
+    // A pattern cell was handed out: it is drawn under the standard in force then.
+    bool patternCellMade_ = false;
 
     // 3D and rich-media annotations
     // In the order the host drew them; writeAnnotations writes them after the links. Held as their base,

@@ -135,9 +135,13 @@ void PDFDocument::overrideSettings(PDFSettings& settings)
         // drawn, under the standard in force then; PDF/A-1a content is PDF/A-1b content as well.
         const bool sameRules = settings.standard == document.settings().standard ||
                                (settings.standard == PDFA1b && document.isPDFAConformanceA());
-        if (!sameRules && (getPageCount() > 0 || fragmentCounter_ > 0 || document.holdsResources()))
+        if (!sameRules && (getPageCount() > 0 || fragmentCounter_ > 0 || patternCellMade_ || document.holdsResources()))
             throwAtCodeLocation(Core::Exception(24062), "PDFDocument", __LINE__);
     }
+    // startDocument encrypts with the passwords the document was constructed with.
+    if (settings.userPassword != settings_.userPassword || settings.ownerPassword != settings_.ownerPassword ||
+        settings.permissions != settings_.permissions)
+        throwAtCodeLocation(Core::Exception(24063), "PDFDocument", __LINE__);
     if (pdfa && !document.isPDFA())
         PDFOutputIntent::loadProfile();
 

@@ -95,6 +95,7 @@ TEST(SettingsOverride, DecisionsTakenOnceKeepTheFileConsistent)
         {"PDF/A, then PDF/X", pdfa, Text, u"DejaVu Sans", pdfx, 24062, "CID TrueType", true, PDFA1b},
         {"encrypted, then PDF/A", encrypted, Nothing, u"DejaVu Sans", pdfa, 24012, "CID TrueType", true, PlainPDF},
         {"encrypted, then PDF/X", encrypted, Nothing, u"DejaVu Sans", pdfx, 24012, "CID TrueType", true, PlainPDF},
+        {"encrypted, then other passwords", encrypted, Text, u"DejaVu Sans", plain, 24063, "CID TrueType", true, PlainPDF},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
