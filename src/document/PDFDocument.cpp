@@ -153,6 +153,12 @@ void PDFDocument::overrideSettings(PDFSettings& settings)
         ensureStructTreeRoot();
     if (strict)
         catalog_->ensureOutputIntent();
+    // The viewer preferences are written with the file tail, so they follow the latest settings; an
+    // existing object is kept, so its number keeps its object.
+    if (const SmartPtr<PDFViewerPreferences> preferences = document.getViewerPreferences())
+        preferences->takeFlags(settings);
+    else if (PDFViewerPreferences::anyFlagSet(settings))
+        document.setViewerPreferences(makeSmart<PDFViewerPreferences>(&document, settings));
     if (strict && scriptsAllowed)
         leaveOutScripts();
 }

@@ -93,9 +93,9 @@ std::string_view PDFFormFieldResource::getActionKey(XFormTriggerAction trigger) 
 void PDFFormFieldResource::writeAdditionalActions(SmartPtr<PDFStream> out)
 {
     PDFStream& stream = *out;
-    // PDF/A-1 allows no additional actions on a widget (ISO 19005-1, 6.6.2), and PDF/A and PDF/X-1a no
-    // scripts: a field drawn before the standard was overridden names actions that were left out.
-    if (actions_.empty() || trailer()->isPDFA() || trailer()->isPDFX())
+    // PDF/A-1 allows no additional actions on a widget (ISO 19005-1, 6.6.2), and scripts are refused
+    // there anyway, so every entry would be -1.
+    if (actions_.empty() || trailer()->isPDFA())
         return;
     stream.write(std::string_view("/AA\n"));
     beginDictionary(stream);

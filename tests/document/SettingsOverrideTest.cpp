@@ -223,4 +223,34 @@ TEST(SettingsOverride, HeaderLineIsWrittenOnce)
     }
 }
 
+// The viewer preferences are written with the file tail: they follow the latest settings, in the one
+// object the document has for them.
+TEST(SettingsOverride, ViewerPreferencesFollowTheOverride)
+{
+    const PDFSettings fitWindow = with([](PDFSettings& s) { s.fitWindow = true; });
+    const struct {
+        PDFSettings before;
+        PDFSettings after;
+        const char* fit;
+    } cases[] = {{plain, fitWindow, "true"}, {fitWindow, plain, "false"}, {fitWindow, pdfa, "false"}};
+    for (const auto& c : cases) {
+        MemoryDocument file(c.before);
+        PDFDocument& doc = *file.document;
+        doc.setTitle(u"Preferences");
+        doc.startDocument();
+        PDFSettings after = c.after;
+        doc.overrideSettings(after);
+        doc.startPage(page);
+        doc.endPage();
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        EXPECT_EQ(countOf(pdf, "/Type /ViewerPreferences\n"), 1);
+        EXPECT_NE(pdf.find(std::string("/FitWindow ") + c.fit + "\n"), std::string::npos);
+        if (after.standard == PDFA1b)
+            expectPdfA1(pdf, 'B');
+        else
+            checkPdf(pdf);
+    }
+}
+
 } // namespace
