@@ -74,7 +74,6 @@ public:
         return !header_.empty() ? header_ : isPDFX() ? "%PDF-1.3\n" : "%PDF-1.4\n";
     }
     void fixHeader() noexcept { header_ = getHeader(); }
-    bool isHeaderFixed() const noexcept { return !header_.empty(); }
 
     // Document-level objects.
     void setCatalog(PDFCatalog* catalog) noexcept { catalog_ = catalog; }

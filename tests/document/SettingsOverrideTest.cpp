@@ -51,9 +51,9 @@ void registerLocked(PDFDocument& doc)
     doc.getResourceManager()->registerFontData(u"Locked Sans", locked);
 }
 
-// What the first page holds when the override comes: no page yet, a line of text, or a line of
-// half-transparent text.
-enum Before { Nothing, Text, TransparentText };
+// What was drawn when the override comes: nothing, a line of text on the first page, a line of
+// half-transparent text, or an RGB rectangle in a fragment before any page.
+enum Before { Nothing, Text, TransparentText, Fragment };
 
 struct Row {
     const char* name;
@@ -92,6 +92,7 @@ TEST(SettingsOverride, DecisionsTakenOnceKeepTheFileConsistent)
         {"simple TrueType, then PDF/X", fontMode0, Text, u"DejaVu Sans", pdfx, 24062, "TrueType", true, PlainPDF},
         {"composite font, then PDF/A", plain, Text, u"DejaVu Sans", pdfa, 24062, "CID TrueType", true, PlainPDF},
         {"transparent text, then PDF/X", plain, TransparentText, u"DejaVu Sans", pdfx, 24062, "CID TrueType", true, PlainPDF},
+        {"RGB fragment before any page, then PDF/X", plain, Fragment, u"DejaVu Sans", pdfx, 24062, "CID TrueType", true, PlainPDF},
         {"PDF/A, then PDF/X", pdfa, Text, u"DejaVu Sans", pdfx, 24062, "CID TrueType", true, PDFA1b},
         {"encrypted, then PDF/A", encrypted, Nothing, u"DejaVu Sans", pdfa, 24012, "CID TrueType", true, PlainPDF},
         {"encrypted, then PDF/X", encrypted, Nothing, u"DejaVu Sans", pdfx, 24012, "CID TrueType", true, PlainPDF},
@@ -104,7 +105,12 @@ TEST(SettingsOverride, DecisionsTakenOnceKeepTheFileConsistent)
         doc.setTitle(u"Settings decided once");
         registerLocked(doc);
         doc.startDocument();
-        if (row.drawn != Nothing) {
+        SmartPtr<Drawing::IOutputContext> fragment;
+        if (row.drawn == Fragment) {
+            fragment = doc.createDocumentFragment(50, 50);
+            fragment->setFill(solid(200, 30, 30));
+            fragment->drawRectangle(0, 0, 50, 50, 0, 0);
+        } else if (row.drawn != Nothing) {
             doc.startPage(page);
             text(doc, row.family, 40, row.drawn == TransparentText ? 0.5f : 1.0f);
         }
@@ -116,8 +122,10 @@ TEST(SettingsOverride, DecisionsTakenOnceKeepTheFileConsistent)
             EXPECT_EQ(error.getMessageNumber(), row.refusal) << error.getDetail().toUtf8();
             EXPECT_EQ(doc.getSettings().standard, row.before.standard) << "a refused override changed the settings";
         }
-        if (row.drawn == Nothing)
+        if (row.drawn == Nothing || row.drawn == Fragment)
             doc.startPage(page);
+        if (fragment)
+            doc.drawDocumentFragment(fragment);
         text(doc, row.family, 80);
         doc.endPage();
         doc.endDocument();
