@@ -227,7 +227,12 @@ TEST(SettingsOverride, HeaderLineIsWrittenOnce)
         const std::string pdf = file.bytes();
         EXPECT_EQ(pdf.substr(0, 9), c.header);
         EXPECT_EQ(pdf.find("/Version /1.4\n") != std::string::npos, c.version);
-        checkPdf(pdf);
+        if (after.standard == PDFA1b)
+            expectPdfA1(pdf, 'B');
+        else if (after.standard == PDFX1a)
+            expectPdfX1a(pdf);
+        else
+            checkPdf(pdf);
     }
 }
 
