@@ -17,6 +17,8 @@ void drawLinksPage(Drawing::PDF::PDFDocument& doc);
 void drawAnnotationsPage(Drawing::PDF::PDFDocument& doc);
 // A form with a field of every kind: push and submit buttons, check boxes, radio buttons, text fields.
 void drawFormsPage(Drawing::PDF::PDFDocument& doc);
+// Settings overridden halfway: a font in use keeps its embedding, and a refused override to PDF/A.
+void drawSettingsPage(Drawing::PDF::PDFDocument& doc);
 // Signs the document with the store's "drawpdf demo" identity; call right after startDocument. False
 // when the store holds no such identity.
 bool setUpDemoSignature(Drawing::PDF::PDFDocument& doc, const std::string& storeDirectory);

@@ -160,6 +160,7 @@ int main(int argc, char** argv)
         drawLinksPage(doc);
         drawAnnotationsPage(doc);
         drawFormsPage(doc);
+        drawSettingsPage(doc);
         drawSignaturePage(doc);
         drawOutlinesPage(doc, doc.getPageCount());
         doc.endDocument();

@@ -64,6 +64,14 @@ public:
     void endDocument() override;
 
     // Settings.
+    // Replaces the settings from here on. What was decided already stays as it was decided: the header
+    // line, the encryption, the kind and embedding of fonts in use, image conversions. A standard those
+    // decisions cannot meet is refused with Core::Exception: 24012 in an encrypted document; 24009,
+    // 24060 or 24061 for a font in use; 24062 for PDF/A or PDF/X once anything was drawn under another
+    // standard; 24063 for passwords or permissions other than the constructor's, which encrypt the
+    // document; an unfit PDF/A profile as startDocument refuses it. A refused override changes nothing.
+    // Scripts inserted before an override to PDF/A or PDF/X are left out with a warning. PDF/A, PDF/X
+    // or tagging before startDocument throw Core::NullPointerException.
     void overrideSettings(PDFSettings& settings);
     PDFSettings getSettings() const;
     // Continues the file on another stream; byte positions go on from the earlier stream's length.
@@ -242,6 +250,9 @@ private:
     // Render contexts tell their own document from others by its registry.
     friend class PDFRenderContextBase;
 
+    // Scripts inserted before the standard changed to one without JavaScript: warned about and written
+    // as null objects.
+    void leaveOutScripts();
     // Writes the current page when it was started but never ended, so the page tree names no object that
     // does not exist.
     void writePendingPage();
@@ -261,6 +272,8 @@ private:
     // Open layers, innermost last.
     std::vector<PDFOptionalContent> optionalContentStack_;
     int fragmentCounter_ = 0;
+    // A pattern cell was handed out: it is drawn under the standard in force then.
+    bool patternCellMade_ = false;
 
     // 3D and rich-media annotations
     // In the order the host drew them; writeAnnotations writes them after the links. Held as their base,

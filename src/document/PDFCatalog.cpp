@@ -140,6 +140,10 @@ void PDFCatalog::write(SmartPtr<PDFStream> out)
     writeObjectHeader(*out);
     beginDictionary(*out);
     out->write(std::string_view("/Type /Catalog\n"));
+    // A document that left PDF/X after its PDF 1.3 header was written may use PDF 1.4 from then on
+    // (ISO 32000-1, 7.7.2: /Version when later than the header's).
+    if (document.getHeader() == "%PDF-1.3\n" && !document.isPDFX())
+        out->write(std::string_view("/Version /1.4\n"));
     out->writeFormatted("/Pages {0} 0 R\n", document.getPagesObjectNumber());
     if (const SmartPtr<PDFViewerPreferences> preferences = document.getViewerPreferences())
         out->writeFormatted("/ViewerPreferences {0} 0 R\n", preferences->getObjectNumber());

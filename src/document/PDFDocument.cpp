@@ -1,11 +1,13 @@
 #include "drawpdf/PDFDocument.h"
 
 #include "document/PDFCatalog.h"
+#include "document/PDFOutputIntent.h"
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "document/PDFViewerPreferences.h"
 #include "drawpdf/PDFSecurity.h"
 #include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
 #include "interactive/AcroForm.h"
 #include "interactive/PDFFormResource.h"
 #include "interactive/PDFHyperLinkObject.h"
@@ -15,6 +17,7 @@
 #include "interactive/PDFSignatureMetadata.h"
 #include "page/PDFPage.h"
 #include "page/PDFPages.h"
+#include "resources/PDFFontResourceManager.h"
 
 namespace Drawing::PDF {
 
@@ -57,6 +60,7 @@ void PDFDocument::startDocument()
     if (trailer_->isPDFX() || trailer_->isPDFA())
         catalog_->ensureOutputIntent();
     trailer_->setCatalog(catalog_.get());
+    trailer_->fixHeader();
     output_->write(trailer_->getHeader());
     output_->writeBytes(binaryComment, sizeof binaryComment);
     if (!settings_.userPassword.empty() || !settings_.ownerPassword.empty())
@@ -101,8 +105,6 @@ void PDFDocument::endDocument()
     for (const Core::String& rdf : rdfMetadata_)
         catalog_->addXmpPart(rdf);
     pages_->write(output_);
-    // Scripts exist under PDF/A or PDF/X only when the standard was overridden after they were inserted;
-    // their actions are written all the same, since the catalog and the file tail name them.
     if (!javaScripts_.empty())
         writeJavaScripts(output_);
     catalog_->write(output_);
@@ -116,13 +118,60 @@ void PDFDocument::endDocument()
 
 void PDFDocument::overrideSettings(PDFSettings& settings)
 {
-    trailer_->setSettings(settings);
+    PDFTrailer& document = *trailer_;
+    const bool pdfa = settings.standard == PDFA1a || settings.standard == PDFA1b;
+    const bool strict = pdfa || settings.standard == PDFX1a;
+    const bool tagged = settings.standard == PDFA1a || settings.standard == TaggedPDF;
+    // Everything that can refuse comes first, so a refused override leaves the document as it was.
+    if ((strict || tagged) && !catalog_)
+        Core::throwNullPointer();
+    if (strict) {
+        // What was encrypted is in the file already and cannot be taken back; dropping the host's
+        // passwords from here on would leave a file half encrypted, so the standard is refused.
+        if (document.isEncrypted())
+            throwAtCodeLocation(Core::Exception(24012), "PDFDocument", __LINE__);
+        document.forEachFont([&settings](const SmartPtr<PDFFontResourceManager>& font) { font->checkStandard(settings); });
+        // Colours, transparency, layers, links and annotations are converted or left out as they are
+        // drawn, under the standard in force then; PDF/A-1a content is PDF/A-1b content as well.
+        const bool sameRules = settings.standard == document.settings().standard ||
+                               (settings.standard == PDFA1b && document.isPDFAConformanceA());
+        if (!sameRules && (getPageCount() > 0 || fragmentCounter_ > 0 || patternCellMade_ || document.holdsResources()))
+            throwAtCodeLocation(Core::Exception(24062), "PDFDocument", __LINE__);
+    }
+    // startDocument encrypts with the passwords the document was constructed with.
+    if (settings.userPassword != settings_.userPassword || settings.ownerPassword != settings_.ownerPassword ||
+        settings.permissions != settings_.permissions)
+        throwAtCodeLocation(Core::Exception(24063), "PDFDocument", __LINE__);
+    if (pdfa && !document.isPDFA())
+        PDFOutputIntent::loadProfile();
+
+    const bool scriptsAllowed = !document.isPDFA() && !document.isPDFX();
+    document.setSettings(settings);
     // A structure tree or an output intent that already exists is kept: under PDF/A a replaced one
     // would leave its numbers without objects.
-    if (trailer_->isTaggingRequired())
+    if (tagged)
         ensureStructTreeRoot();
-    if (trailer_->isPDFX() || trailer_->isPDFA())
+    if (strict)
         catalog_->ensureOutputIntent();
+    // The viewer preferences are written with the file tail, so they follow the latest settings; an
+    // existing object is kept, so its number keeps its object.
+    if (const SmartPtr<PDFViewerPreferences> preferences = document.getViewerPreferences())
+        preferences->takeFlags(settings);
+    else if (PDFViewerPreferences::anyFlagSet(settings))
+        document.setViewerPreferences(makeSmart<PDFViewerPreferences>(&document, settings));
+    if (strict && scriptsAllowed)
+        leaveOutScripts();
+}
+
+void PDFDocument::leaveOutScripts()
+{
+    // The warning a script inserted under the standard gets, once for each script.
+    for (const auto& [id, script] : javaScripts_) {
+        Core::Log::warning(Core::String::formatS(24021));
+        script->leaveOut();
+    }
+    javaScripts_.clear();
+    trailer_->setDocumentScript(nullptr);
 }
 
 PDFSettings PDFDocument::getSettings() const

@@ -23,6 +23,7 @@ SmartPtr<Drawing::IOutputContext> PDFDocument::createPatternOutputContext(float 
     if (!(width > 0.0f) || !(height > 0.0f) || !std::isfinite(width) || !std::isfinite(height))
         throwAtCodeLocation(Core::InvalidArgumentException(u"a pattern cell's width and height must be positive"),
                             "PDFDocument", __LINE__);
+    patternCellMade_ = true;
     return makeSmart<PDFPatternRenderContext>(&*trailer_, width, height);
 }
 

@@ -88,6 +88,11 @@ void PDFOutputIntent::prepare()
 {
     if (profile_ || trailer()->isPDFX() || !trailer()->isPDFA())
         return;
+    profile_ = loadProfile();
+}
+
+SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::loadProfile()
+{
     const SmartPtr<Core::IO::Stream> resource = Core::Application::loadNonEncryptedResource(profileResourceName);
     Core::ByteArray bytes;
     try {
@@ -95,7 +100,7 @@ void PDFOutputIntent::prepare()
     } catch (const Core::IOException&) {
         refuseProfile(u"cannot be read", __LINE__);
     }
-    profile_ = checkProfile(bytes);
+    return checkProfile(bytes);
 }
 
 bool PDFOutputIntent::isWritten() const noexcept

@@ -35,6 +35,8 @@ public:
     // Whether the document's current standard has an output intent at all.
     bool isWritten() const noexcept;
 
+    // The host's PDF/A profile resource, read and checked as prepare does; throws as prepare does.
+    static SmartPtr<Drawing::ICCColorSpace> loadProfile();
     // Checks profile bytes as prepare does; throws Core::Exception naming what is wrong.
     static SmartPtr<Drawing::ICCColorSpace> checkProfile(const Core::ByteArray& bytes);
 

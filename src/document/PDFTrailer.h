@@ -67,7 +67,13 @@ public:
     bool isPDFAConformanceA() const noexcept { return settings_.standard == PDFA1a; }
     bool isStandard8192() const noexcept { return settings_.standard == TaggedPDF; }
     bool isTaggingRequired() const noexcept { return settings_.standard == PDFA1a || settings_.standard == TaggedPDF; }
-    std::string_view getHeader() const noexcept { return isPDFX() ? "%PDF-1.3\n" : "%PDF-1.4\n"; }
+    // The header line: PDF 1.3 under PDF/X. It is chosen once, when startDocument writes it
+    // (fixHeader); a later change of standard keeps it, since the host's stream already holds it.
+    std::string_view getHeader() const noexcept
+    {
+        return !header_.empty() ? header_ : isPDFX() ? "%PDF-1.3\n" : "%PDF-1.4\n";
+    }
+    void fixHeader() noexcept { header_ = getHeader(); }
 
     // Document-level objects.
     void setCatalog(PDFCatalog* catalog) noexcept { catalog_ = catalog; }
@@ -127,6 +133,17 @@ public:
     bool hasFont(const Core::String& key) const;
     void addFont(SmartPtr<PDFFontResourceManager> manager);
     SmartPtr<PDFFontResourceManager> getFont(const Core::String& key) const;
+    // Whether any resource was registered yet: something was drawn under the settings in force.
+    bool holdsResources() const noexcept
+    {
+        return !fonts_.empty() || !images_.empty() || !graphicsStates_.empty() || !xObjects_.empty() ||
+               !spotColors_.empty() || !iccProfiles_.empty() || !gradients_.empty() || !patterns_.empty();
+    }
+    template <class F>
+    void forEachFont(F&& visit) const
+    {
+        fonts_.forEach(std::forward<F>(visit));
+    }
 
     bool hasImage(const Core::String& key) const { return images_.has(key); }
     void addImage(SmartPtr<PDFResource> image) { images_.add(std::move(image)); }
@@ -199,6 +216,7 @@ private:
     int markedContentCounter_ = -1;
     int catalogObjectNumber_ = -1;
     int pagesObjectNumber_ = -1;
+    std::string_view header_;
     PDFSettings settings_;
     Core::ByteArray fileId_;
     std::vector<SmartPtr<PDFObject>> deferredObjects_;

@@ -12,6 +12,16 @@ PDFViewerPreferences::PDFViewerPreferences(PDFTrailer* trailer, const PDFSetting
     takeObjectNumber();
 }
 
+void PDFViewerPreferences::takeFlags(const PDFSettings& s) noexcept
+{
+    hideToolbar_ = s.hideToolbar;
+    hideMenubar_ = s.hideMenubar;
+    hideWindowUI_ = s.hideWindowUI;
+    fitWindow_ = s.fitWindow;
+    centerWindow_ = s.centerWindow;
+    displayDocTitle_ = s.displayDocTitle;
+}
+
 bool PDFViewerPreferences::anyFlagSet(const PDFSettings& s) noexcept
 {
     return s.hideToolbar || s.hideMenubar || s.hideWindowUI || s.fitWindow || s.centerWindow || s.displayDocTitle;

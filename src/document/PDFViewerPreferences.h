@@ -5,12 +5,14 @@
 
 namespace Drawing::PDF {
 
-// The /ViewerPreferences dictionary, made from the settings the document was constructed with.
+// The /ViewerPreferences dictionary, from the settings the document was constructed with or overridden with.
 class PDFViewerPreferences : public PDFObject {
 public:
     PDFViewerPreferences(PDFTrailer* trailer, const PDFSettings& settings);
 
     static bool anyFlagSet(const PDFSettings& settings) noexcept;
+    // The flags of settings that replaced the document's: the object is written with the file tail.
+    void takeFlags(const PDFSettings& settings) noexcept;
     void write(SmartPtr<PDFStream> out) override;
 
 private:

@@ -21,6 +21,14 @@ PDFJavaScriptResource::~PDFJavaScriptResource() = default;
 void PDFJavaScriptResource::write(SmartPtr<PDFStream> out)
 {
     PDFStream& stream = *out;
+    if (leftOut_) {
+        for (PDFObject* object : {static_cast<PDFObject*>(this), static_cast<PDFObject*>(javaScript_.get())}) {
+            object->writeObjectHeader(stream);
+            stream.write(std::string_view("null\n"));
+            writeObjectFooter(stream);
+        }
+        return;
+    }
     writeObjectHeader(stream);
     beginDictionary(stream);
     // Compressed whatever the settings say. A text stream is read as PDFDocEncoding unless it starts

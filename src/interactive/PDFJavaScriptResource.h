@@ -16,9 +16,13 @@ public:
     void write(SmartPtr<PDFStream> out) override;
 
     SmartPtr<PDFJavaScript> getJavaScript() const { return javaScript_; }
+    // For a script the document's standard came to forbid after it was inserted: the stream and its
+    // action are written as null objects, so their numbers still have objects and nothing runs.
+    void leaveOut() noexcept { leftOut_ = true; }
 
 private:
     SmartPtr<PDFJavaScript> javaScript_;
+    bool leftOut_ = false;
 };
 
 } // namespace Drawing::PDF

@@ -33,7 +33,16 @@ PDFFontResource::PDFFontResource(PDFTrailer* trailer, SmartPtr<Drawing::Font> fo
     if (!p.isEmbeddable() && (trailer->isPDFA() || trailer->isPDFX()))
         throwAtCodeLocation(Core::Exception(24009, Core::VariantArray{font_->getFontFamily()}), "PDFFontResource", 280);
     formFont_ = dynamic_cast<const XFormFont*>(font_.get()) != nullptr;
-    kind_ = chooseKind();
+    // The kind and the embedding are decided once for all of a manager's resources, by its first: the
+    // page writes codes of one width for the manager, and a later change of settings must not split it.
+    if (owner_ && !owner_->getResources().empty()) {
+        const PDFFontResource& first = *owner_->getResources().front();
+        kind_ = first.kind_;
+        embedFontFile_ = first.embedFontFile_;
+    } else {
+        kind_ = chooseKind();
+        embedFontFile_ = decideFontFile();
+    }
     // WinAnsiEncoding is for simple fonts; a composite form font (a CID-keyed program) stays composite.
     formFont_ = formFont_ && !isCIDFont();
     takeObjectNumber();
@@ -64,7 +73,24 @@ bool PDFFontResource::isEmbeddingRequired() const noexcept
     return trailer()->isFontEmbeddingRequired() || trailer()->isPDFX();
 }
 
-bool PDFFontResource::embedsFontFile() const noexcept
+void PDFFontResource::checkStandard(const PDFSettings& settings) const
+{
+    const bool pdfa = settings.standard == PDFA1a || settings.standard == PDFA1b;
+    if (!pdfa && settings.standard != PDFX1a)
+        return;
+    // A standard font drawn without a program could have been embedded from its URW program, had the
+    // standard come first.
+    if (kind_ != FontResourceKind::Type1Standard && !program_->isEmbeddable())
+        throwAtCodeLocation(Core::Exception(24009, Core::VariantArray{font_->getFontFamily()}), "PDFFontResource", __LINE__);
+    if (!embedFontFile_)
+        throwAtCodeLocation(Core::Exception(24060, Core::VariantArray{font_->getFontFamily()}), "PDFFontResource", __LINE__);
+    // A simple TrueType font carries its own /Differences, which PDF/A forbids (ISO 19005-1, 6.3.7); a
+    // form font's standard encoding is allowed.
+    if (pdfa && kind_ == FontResourceKind::TrueType && !formFont_)
+        throwAtCodeLocation(Core::Exception(24061, Core::VariantArray{font_->getFontFamily()}), "PDFFontResource", __LINE__);
+}
+
+bool PDFFontResource::decideFontFile() const noexcept
 {
     const PDFTrailer& document = *trailer();
     switch (kind_) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/PDFObject.h"
+#include "drawpdf/PDFSettings.h"
 #include "drawpdf/drawing/Font.h"
 #include "platform/fonts/FontProgram.h"
 
@@ -39,6 +40,10 @@ public:
     ~PDFFontResource() override;
 
     FontResourceKind getKind() const noexcept { return kind_; }
+    // Refuses settings whose standard this resource, as it was decided, cannot meet: a program that
+    // forbids embedding (24009), a font written without its program (24060), or under PDF/A a simple
+    // TrueType font with its own encoding (24061). Changes nothing.
+    void checkStandard(const PDFSettings& settings) const;
     // The simple font of a field appearance (XFormFont): codes of WinAnsiEncoding, widths for all of
     // them and no subset, so a viewer can show any text typed into the field in it.
     bool isFormFont() const noexcept { return formFont_; }
@@ -109,8 +114,10 @@ private:
 
     FontResourceKind chooseKind() const;
     bool isEmbeddingRequired() const noexcept;
-    // Whether the kind writes a font file: the settings, the standard and the program's permission.
-    bool embedsFontFile() const noexcept;
+    // Whether the kind writes a font file: the settings, the standard and the program's permission,
+    // as they stand when the resource is made.
+    bool decideFontFile() const noexcept;
+    bool embedsFontFile() const noexcept { return embedFontFile_; }
     // The entries in ascending code order.
     std::vector<const Entry*> entriesByCode() const;
 
@@ -141,6 +148,7 @@ private:
     PDFFontResourceManager* owner_ = nullptr;
     FontResourceKind kind_ = FontResourceKind::TrueType;
     bool formFont_ = false;
+    bool embedFontFile_ = false;
     std::int32_t unitsPerEm_ = 0;
     SmartPtr<PDFFontDescriptor> descriptor_;
     Core::String name_;

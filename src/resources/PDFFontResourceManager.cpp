@@ -30,6 +30,12 @@ PDFFontResourceManager::PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Dra
 
 PDFFontResourceManager::~PDFFontResourceManager() = default;
 
+void PDFFontResourceManager::checkStandard(const PDFSettings& settings) const
+{
+    for (const SmartPtr<PDFFontResource>& resource : resources_)
+        resource->checkStandard(settings);
+}
+
 PDFFontResource& PDFFontResourceManager::addResource()
 {
     auto resource = makeSmart<PDFFontResource>(trailer_, font_, program_, this);

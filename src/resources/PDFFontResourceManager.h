@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "drawpdf/PDFSettings.h"
 #include "drawpdf/core/Object.h"
 #include "drawpdf/core/SmartPtr.h"
 #include "drawpdf/core/String.h"
@@ -32,6 +33,9 @@ public:
     // Over a program the caller chose, as it is.
     PDFFontResourceManager(PDFTrailer* trailer, SmartPtr<Drawing::Font> font, SmartPtr<Drawing::FontProgram> program);
     ~PDFFontResourceManager() override;
+
+    // Refuses settings whose standard a resource made so far cannot meet (PDFFontResource::checkStandard).
+    void checkStandard(const PDFSettings& settings) const;
 
     // The registry's name prefix ("F1"); resources add a separator and their index ("F1_0").
     void setName(Core::String name) { name_ = std::move(name); }

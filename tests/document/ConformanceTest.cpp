@@ -129,7 +129,7 @@ TEST(Conformance, CheckersCatchDocumentsThatDoNotConform)
         {"plain as PDF/A", [&] { expectPdfA1(plain, 'B'); },
          {"the trailer has no /ID", "exactly one output intent", "the catalog has optional content", "has an opacity",
           "pdfaid:part", "must come together", "PDF subtype", "is cmyk"}},
-        {"plain as PDF/X", [&] { expectPdfX1a(plain); }, {"%PDF-1.3", "uses rg", "names /DeviceRGB", "is rgb", "GTS_PDFXVersion"}},
+        {"plain as PDF/X", [&] { expectPdfX1a(plain); }, {"uses rg", "names /DeviceRGB", "is rgb", "GTS_PDFXVersion"}},
         {"PDF/X as PDF/A", [&] { expectPdfA1(pdfx, 'B'); }, {"GTS_PDFA1", "uses k", "pdfaid:part"}},
     };
     for (const auto& c : cases) {

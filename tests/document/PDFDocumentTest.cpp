@@ -154,8 +154,9 @@ TEST(PDFDocument, CallsBeforeStartThrowNullPointer)
     EXPECT_THROW(file.document->drawLine(0, 0, 1, 1), Core::NullPointerException);
     PDFSettings pdfa;
     pdfa.standard = PDFA1b;
+    // A refused override changes nothing.
     EXPECT_THROW(file.document->overrideSettings(pdfa), Core::NullPointerException);
-    EXPECT_EQ(file.document->getSettings().standard, PDFA1b);
+    EXPECT_EQ(file.document->getSettings().standard, PlainPDF);
     EXPECT_EQ(file.sink->size(), 0u);
 }
 

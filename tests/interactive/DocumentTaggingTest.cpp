@@ -464,9 +464,11 @@ TEST(DocumentTagging, OverriddenSettingsMakeTheTreeOnce)
     MemoryDocument file(uncompressed());
     auto& doc = *file.document;
     PDFSettings tagged = uncompressed(TaggedPDF);
-    // Before the document starts there is no catalog to name the tree: no number is taken.
+    // Before the document starts there is no catalog to name the tree: nothing changes.
     EXPECT_THROW(doc.overrideSettings(tagged), Core::NullPointerException);
     doc.startDocument();
+    EXPECT_FALSE(doc.isTagged());
+    doc.overrideSettings(tagged);
     EXPECT_TRUE(doc.isTagged());
     doc.startPage(square);
     doc.setTransform(Drawing::Matrix());

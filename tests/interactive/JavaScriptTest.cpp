@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
@@ -32,12 +31,6 @@ std::string utf16BigEndian(const Core::String& text)
         bytes += static_cast<char>(unit & 0xFF);
     }
     return bytes;
-}
-
-int numberAfter(const std::string& text, const std::string& key)
-{
-    std::smatch m;
-    return std::regex_search(text, m, std::regex(key + " ([0-9]+)")) ? std::stoi(m[1]) : -1;
 }
 
 // A one-page document; scripts inserts the scripts once the document is started.
@@ -172,27 +165,31 @@ TEST(JavaScript, EachActionIsWrittenOnce)
     EXPECT_EQ(std::string(written.begin(), written.end()), "1 0 obj\n<<\n/S /JavaScript\n/JS 9 0 R\n>>\nendobj\n");
 }
 
-TEST(JavaScript, ScriptsOutliveAnOverriddenStandard)
+TEST(JavaScript, ScriptsBeforeAnOverriddenStandardAreLeftOut)
 {
-    // Scripts inserted before the standard changes to one without JavaScript: the catalog and the file
-    // tail name them, so their actions are written all the same.
-    MemoryDocument file(uncompressed());
-    PDFDocument& doc = *file.document;
-    doc.startDocument();
-    doc.insertScript(u"a();", true, 1);
-    PDFSettings pdfx = uncompressed(PDFX1a);
-    doc.overrideSettings(pdfx);
-    LogCapture log;
-    doc.insertScript(u"b();", false, 2);
-    EXPECT_EQ(log.warnings.size(), 1u);
-    doc.startPage(a4);
-    doc.endPage();
-    doc.endDocument();
-    const std::string pdf = file.bytes();
-    EXPECT_EQ(countOf(pdf, "/S /JavaScript\n"), 1);
-    EXPECT_EQ(numberAfter(objectBody(pdf, 1), "/OpenAction"), objectsWith(pdf, "/S /JavaScript\n").at(0));
-    EXPECT_EQ(freeEntries(pdf), 1);
-    checkPdf(pdf);
+    // Scripts inserted before the standard changes to one without JavaScript get the warning a script
+    // inserted under it gets; their numbers still have objects, so PDF/A's file tail stays whole.
+    for (const PDFStandard standard : {PDFX1a, PDFA1b}) {
+        SCOPED_TRACE(standard);
+        MemoryDocument file(uncompressed());
+        PDFDocument& doc = *file.document;
+        doc.startDocument();
+        doc.insertScript(u"a();", true, 1);
+        doc.insertScript(u"b();", false, 2);
+        PDFSettings strict = uncompressed(standard);
+        LogCapture log;
+        doc.overrideSettings(strict);
+        doc.insertScript(u"c();", false, 3);
+        EXPECT_EQ(log.warnings.size(), 3u);
+        doc.startPage(a4);
+        doc.endPage();
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        EXPECT_EQ(pdf.find("JavaScript"), std::string::npos);
+        EXPECT_EQ(pdf.find("/OpenAction"), std::string::npos);
+        EXPECT_EQ(freeEntries(pdf), 1);
+        checkPdf(pdf);
+    }
 }
 
 } // namespace

@@ -156,6 +156,38 @@ TEST_F(SignatureTest, SignedDocumentsVerifyInEveryProtection)
     }
 }
 
+// The header line is the one the host's stream received at the start: a standard overridden before the
+// signature is set up changes neither the copy nor what is signed.
+TEST_F(SignatureTest, OverrideBeforeSigningKeepsTheHeader)
+{
+    const struct {
+        int before;
+        int after;
+        const char* header;
+    } cases[] = {{PlainPDF, PDFX1a, "%PDF-1.4\n"}, {PDFX1a, PlainPDF, "%PDF-1.3\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        MemoryDocument file(uncompressed(c.before));
+        PDFDocument& doc = *file.document;
+        doc.setTitle(u"Signed");
+        doc.startDocument();
+        PDFSettings after = uncompressed(c.after);
+        doc.overrideSettings(after);
+        doc.setCertId(rsa(), u"Ann", u"", u"", u"Approval", march2011());
+        doc.startPage(a4);
+        doc.insertSignature(-1, Drawing::RectF());
+        doc.endPage();
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        EXPECT_EQ(pdf.substr(0, 9), c.header);
+        EXPECT_EQ(countOf(pdf, "%PDF-"), 1);
+        expectByteRangeSpansContents(pdf);
+        const TempPdf checked = checkPdf(pdf);
+        EXPECT_NE(pdfsig(checked.path()).find("Signature Validation: Signature is Valid."), std::string::npos)
+            << pdfsig(checked.path());
+    }
+}
+
 TEST_F(SignatureTest, DictionaryAndWidgetBytes)
 {
     MemoryDocument file(uncompressed());

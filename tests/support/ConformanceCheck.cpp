@@ -495,7 +495,8 @@ void expectPdfA1(const std::string& pdf, char conformance, std::source_location 
 void expectPdfX1a(const std::string& pdf, std::source_location where)
 {
     SCOPED_TRACE(testing::Message() << "PDF/X-1a check called from " << where.file_name() << ":" << where.line());
-    EXPECT_EQ(pdf.substr(0, 9), "%PDF-1.3\n");
+    // PDF/X-1a:2003 is PDF/X-1a on PDF 1.4 (ISO 15930-4): a file may say 1.3 or 1.4.
+    EXPECT_TRUE(pdf.starts_with("%PDF-1.3\n") || pdf.starts_with("%PDF-1.4\n")) << pdf.substr(0, 9);
     const TempPdf file = checkPdf(pdf, {}, where);
     const Common common = checkCommon(file, "/GTS_PDFX");
     const json& info = common.info;

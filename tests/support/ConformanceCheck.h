@@ -23,7 +23,7 @@ namespace drawpdf::test {
 // dictionary's (dates as the same instant, both with a time zone); pdfinfo names the subtype.
 void expectPdfA1(const std::string& pdf, char conformance, std::source_location where = std::source_location::current());
 
-// PDF/X-1a:2003 (ISO 15930-4): header 1.3, /GTS_PDFXVersion, /Trapped and /Title in the information
+// PDF/X-1a:2003 (ISO 15930-4): header 1.3 or 1.4, /GTS_PDFXVersion, /Trapped and /Title in the information
 // dictionary, the GTS_PDFX output intent with its condition identifier, /ID, no encryption, every font
 // embedded, no transparency, no optional content, and no RGB or ICC colour anywhere; pdfinfo names the
 // subtype.
