@@ -17,6 +17,8 @@
 #include "interactive/PDFSubmitButtonResource.h"
 #include "interactive/PDFTextFieldResource.h"
 #include "page/PDFPage.h"
+#include "platform/core/Format.h"
+#include "platform/core/Messages.h"
 #include "platform/fonts/FontProgram.h"
 
 namespace Drawing::PDF {
@@ -51,6 +53,8 @@ void PDFDocument::endForm()
 void PDFDocument::endOpenForms()
 {
     // The pages already list the fields of these forms in /Annots.
+    if (!formStack_.empty())
+        Core::Log::warning(formatPattern(Core::messageText(24112), static_cast<std::int64_t>(formStack_.size())));
     while (!formStack_.empty())
         endForm();
 }
@@ -210,6 +214,10 @@ void PDFDocument::drawRadioButton(Core::String& name, Core::String& value, Drawi
                                   SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
                                   XFormTriggerList& actions, Drawing::Matrix matrix, bool editable, bool selected)
 {
+    // Every button of a group has the off state "Off" (ISO 32000-1, 12.7.4.2.4): a button of that value
+    // could never be told from its own off state.
+    if (value == Core::String(u"Off"))
+        throwAtCodeLocation(Core::Exception(24100), "PDFDocumentForms", __LINE__);
     const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, nullptr);
     if (!form)
         return;

@@ -413,7 +413,7 @@ TEST(DocumentTagging, FailedCallsTakeNoNumber)
         } catch (const Core::NullPointerException&) {
             ADD_FAILURE() << "refused for the wrong reason";
         } catch (const Core::Exception& e) {
-            EXPECT_NE(e.getDetail().toUtf8().find("marked"), std::string::npos);
+            EXPECT_EQ(e.getMessageNumber(), 24102);
         }
     }
     doc.endTagAndMark();
