@@ -85,7 +85,9 @@ public:
 
     // Outlines: each call hangs a tree of bookmarks under the document's outline root.
     void addOutlineTree(SmartPtr<Drawing::BookmarkNode> node);
-    // Optional content: the blocks drawn between the two calls belong to the layer.
+    // Optional content: the blocks drawn between the two calls belong to the layer. Layers and marked
+    // tags nest on one page: an end whose layer is not the innermost marked content open on the current
+    // page throws Core::Exception (24106), and a page ends what is still open on it with warning 24104.
     void beginMarkOptionalContent(const PDFOptionalContent& layer);
     void endMarkOptionalContent();
     // XMP: an RDF description of the host's, joined to the document's metadata packet.
@@ -127,7 +129,10 @@ public:
     // current page, whose index (0 for the first page started) they are given.
     // Core::NullPointerException: any tag call in a document without tags, a call after the Document
     // element was closed, a marked call without a current page. Core::Exception: opening anything
-    // inside a marked element. A call that throws changes nothing.
+    // inside a marked element, or ending it with endTag (24102); a marked call given another index than
+    // the current page's, or after that page ended (24103); endTagAndMark without a marked tag as the
+    // innermost marked content of the current page (24105). A page that ends inside a marked tag ends the
+    // tag with it, with warning 24104. A call that throws changes nothing.
     // tagPart opens under the Document element, whatever is current; an empty language is "en" under
     // TaggedPDF and none otherwise.
     void tagPart(const Core::String& language);
@@ -146,7 +151,6 @@ public:
     // A header cell (TH) or a data cell (TD).
     void tagTableCell(bool header);
     void tagSpan();
-    // A page index that names no page throws Core::InvalidArgumentException.
     void tagSpanAndMark(int pageIndex, const Core::String& language);
     // The alternate text is written as both /Alt and /ActualText.
     void tagFigureAndMark(int pageIndex, const Core::String& alternateText);
@@ -260,6 +264,14 @@ private:
     std::vector<Core::String> rdfMetadata_;
     // Open layers, innermost last.
     std::vector<PDFOptionalContent> optionalContentStack_;
+    // The marked content open on the current page, innermost last: marked tags and layers share it, since
+    // an EMC ends the innermost sequence whichever call began it.
+    enum class MarkedContentKind { Tag, Layer };
+    std::vector<MarkedContentKind> markedContentStack_;
+    // Ends what is still open on the current page, with a warning, before the page is written.
+    void closeOpenMarkedContent();
+    // The index of the current page (0 for the first page started); -1 once it has ended.
+    std::int32_t currentPageIndex() const;
     int fragmentCounter_ = 0;
 
     // 3D and rich-media annotations

@@ -8,8 +8,6 @@
 #include "drawpdf/PDFHyperLink.h"
 #include "drawpdf/core/Exception.h"
 #include "interactive/PDFHyperLinkObject.h"
-#include "platform/core/Format.h"
-#include "platform/core/Messages.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
 #include "support/FileReadBack.h"
@@ -41,13 +39,6 @@ SmartPtr<PDFHyperLink> uriLink(int page, Drawing::RectF rect, Core::String uri =
 SmartPtr<PDFHyperLink> pageLink(int page, Drawing::RectF rect, int target, float x, float y)
 {
     return makeSmart<PDFHyperLink>(page, rect, target, x, y);
-}
-
-// The text of a library message with its arguments, as the log receives it.
-template <class... A>
-std::string message(int number, const A&... arguments)
-{
-    return formatPattern(Core::messageText(number), arguments...).toUtf8();
 }
 
 // The object numbers a page dictionary lists in /Annots, in order.
@@ -198,7 +189,7 @@ TEST(HyperLink, TargetPageThatNeverComesLeadsNowhere)
         doc.addHyperLink(uri);
     });
     // Both links without a page are written, without /Dest, each with a warning.
-    EXPECT_EQ(log.warnings, (std::vector<std::string>{message(24109, 3), message(24109, -1)}));
+    EXPECT_EQ(log.warnings, (std::vector<std::string>{messageWith(24109, 3), messageWith(24109, -1)}));
     const std::vector<int> annots = annotsOf(pageDictionaries(pdf)[0]);
     ASSERT_EQ(annots.size(), 4u);
     for (const int dead : {annots[1], annots[2]})
@@ -227,11 +218,11 @@ TEST(HyperLink, RefusedLinksLeaveNothingBehind)
         std::vector<std::string> warnings; // empty: the call throws
     } cases[] = {
         {"page index not started yet", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page + 1, {0, 0, 5, 5})); },
-         {message(24108, 1), message(24108, 2)}},
+         {messageWith(24108, 1), messageWith(24108, 2)}},
         {"negative page index", PlainPDF, [](PDFDocument& doc, int) { doc.addHyperLink(uriLink(-1, {0, 0, 5, 5})); },
-         {message(24108, -1), message(24108, -1)}},
+         {messageWith(24108, -1), messageWith(24108, -1)}},
         {"PDF/X-1a", PDFX1a, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {0, 0, 5, 5})); },
-         {message(24014), message(24014)}},
+         {messageWith(24014), messageWith(24014)}},
         {"rectangle not finite", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {NAN, 0, 5, 5})); }, {}},
         {"rectangle overflows", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {3e38f, 0, 3e38f, 5})); }, {}},
         {"target not finite", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(pageLink(page, {0, 0, 5, 5}, 0, 0, INFINITY)); }, {}},
