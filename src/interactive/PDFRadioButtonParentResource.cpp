@@ -37,10 +37,12 @@ void PDFRadioButtonParentResource::write(SmartPtr<PDFStream> out)
     writeFieldText(out, "/T ", getName());
     // Radio, and ReadOnly when the group's first button was not editable.
     stream.writeFormatted("/Ff {0}\n", isEditable() ? 32768 : 32769);
-    // The field's value names the on state of its selected button (ISO 32000-1, 12.7.4.2.4); a group
-    // with none selected has no value, which readers take as Off.
+    // The field's value names the on state of its selected button (ISO 32000-1, 12.7.4.2.4), or the
+    // off state when none is selected, as a check box's does.
     if (selectedKid_)
         stream.writeFormatted("/V /{0}\n", escapeName(selectedKid_->getValue()));
+    else
+        stream.write(std::string_view("/V /Off\n"));
     stream.write(std::string_view("/Kids [ "));
     for (const SmartPtr<PDFRadioButtonResource>& kid : kids_)
         stream.writeFormatted("{0} 0 R ", kid->getObjectNumber());
