@@ -18,8 +18,7 @@ void refuseInsideMarked(const PDFStructureElement* current)
     // A marked element's only kid is its marked-content sequence: an element opened inside it would
     // never reach the file.
     if (current && current->isMarked())
-        throwAtCodeLocation(Core::Exception(24102),
-                            "PDFDocument", __LINE__);
+        throwAtCodeLocation(Core::Exception(24102), "PDFDocument", __LINE__);
 }
 
 // The element the next tag call opens under.
