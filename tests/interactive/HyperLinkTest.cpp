@@ -318,6 +318,15 @@ TEST(HyperLink, BelongsToThePageThatIsCurrentWhenItIsAdded)
             const json dictionary = resolve(objects, pages[page]["object"]);
             EXPECT_EQ(dictionary.contains("/Annots") ? dictionary["/Annots"].size() : 0u, c.annots[page]) << "page " << page;
         }
+        if (pdfJsAvailable()) {
+            const json seen = pdfJsFields(checked);
+            ASSERT_EQ(seen["pages"].size(), 2u);
+            for (std::size_t page = 0; page < 2; ++page) {
+                ASSERT_EQ(seen["pages"][page].size(), c.annots[page]) << "page " << page;
+                for (const json& annotation : seen["pages"][page])
+                    EXPECT_EQ(annotation["url"], "https://www.iso.org/standard/51502.html");
+            }
+        }
     }
 }
 
