@@ -20,6 +20,7 @@ constexpr float pixelsPerPoint = 96.0f / 72.0f;
 // The looks are painted in the field's own pixel space, so they sit under the widgets.
 const Matrix pixelSpace(0.75f, 0.0f, 0.0f, 0.75f, 0.0f, 0.0f);
 constexpr std::int32_t greetingScript = 4101;
+constexpr std::int32_t draftScript = 4102;
 
 RectF pixels(float x, float y, float width, float height)
 {
@@ -57,6 +58,7 @@ void drawFormsPage(PDFDocument& doc)
     doc.setFont(makeSmart<Font>(u"Helvetica-Bold", 24));
     doc.drawText(u"Interactive forms", 0, 60, 80, 0, false);
     doc.insertScript(u"app.alert('Hello from a drawpdf form');", false, greetingScript);
+    doc.insertScript(u"app.alert('An earlier draft of the greeting');", false, draftScript);
 
     doc.beginForm();
 
@@ -100,7 +102,8 @@ void drawFormsPage(PDFDocument& doc)
 
     Core::String hello = u"hello", helloCaption = u"Say hello";
     rect = pixels(200, 420, 120, 28);
-    XFormTriggerList onClick = {{greetingScript, Drawing::PDF::MouseUp}};
+    // A trigger given twice runs the last action given for it: the greeting, not the draft.
+    XFormTriggerList onClick = {{draftScript, Drawing::PDF::MouseUp}, {greetingScript, Drawing::PDF::MouseUp}};
     doc.drawButton(hello, helloCaption, rect, ink(), Color::fromRGB(38, 139, 210), onClick,
                    fieldFont(), Matrix(), true);
 

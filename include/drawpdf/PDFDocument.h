@@ -93,7 +93,9 @@ public:
 
     // Outlines: each call hangs a tree of bookmarks under the document's outline root.
     void addOutlineTree(SmartPtr<Drawing::BookmarkNode> node);
-    // Optional content: the blocks drawn between the two calls belong to the layer.
+    // Optional content: the blocks drawn between the two calls belong to the layer. Layers and marked
+    // tags nest on one page: an end whose layer is not the innermost marked content open on the current
+    // page throws Core::Exception (24106), and a page ends what is still open on it with warning 24104.
     void beginMarkOptionalContent(const PDFOptionalContent& layer);
     void endMarkOptionalContent();
     // XMP: an RDF description of the host's, joined to the document's metadata packet.
@@ -135,7 +137,10 @@ public:
     // current page, whose index (0 for the first page started) they are given.
     // Core::NullPointerException: any tag call in a document without tags, a call after the Document
     // element was closed, a marked call without a current page. Core::Exception: opening anything
-    // inside a marked element. A call that throws changes nothing.
+    // inside a marked element, or ending it with endTag (24102); a marked call given another index than
+    // the current page's, or after that page ended (24103); endTagAndMark without a marked tag as the
+    // innermost marked content of the current page (24105). A page that ends inside a marked tag ends the
+    // tag with it, with warning 24104. A call that throws changes nothing.
     // tagPart opens under the Document element, whatever is current; an empty language is "en" under
     // TaggedPDF and none otherwise.
     void tagPart(const Core::String& language);
@@ -154,7 +159,6 @@ public:
     // A header cell (TH) or a data cell (TD).
     void tagTableCell(bool header);
     void tagSpan();
-    // A page index that names no page throws Core::InvalidArgumentException.
     void tagSpanAndMark(int pageIndex, const Core::String& language);
     // The alternate text is written as both /Alt and /ActualText.
     void tagFigureAndMark(int pageIndex, const Core::String& alternateText);
@@ -167,11 +171,12 @@ public:
     bool canTagTablesWithoutHeaders() const;
 
     // Links. The link is listed by the current page and written when the document ends, so it may lead
-    // to a page started later; its own page index (0 for the first page started) decides the height its
-    // rectangle is flipped with. A link whose page index names no page started so far is refused with a
-    // warning, and so is every link under PDF/X-1a; a rectangle or target point that is not finite throws
+    // to a page started later; its page index (0 for the first page started) must be the current page's.
+    // A link whose page index names no page started so far is refused with warning 24108, and every link
+    // under PDF/X-1a with warning 24014; one for a page that has ended, or another page than the current
+    // one, throws Core::Exception (24107); a rectangle or target point that is not finite throws
     // Core::InvalidArgumentException. A target page the document never gets leaves an area that leads
-    // nowhere, with a warning at the end.
+    // nowhere, with warning 24109 at the end.
     void addHyperLink(SmartPtr<PDFHyperLink> link);
     // The number of pages started so far: the index the next page will have.
     std::int32_t getPageCount() const;
@@ -188,8 +193,8 @@ public:
 
     // Forms
     // Interactive form fields (ISO 32000-1, 12.7) on the current page. beginForm opens a form and endForm
-    // closes the innermost open one; the fields drawn in between belong to it, and only closed forms
-    // reach the file. Rectangles are in 96-dpi pixels, y growing downwards, page coordinates. Each
+    // closes the innermost open one; the fields drawn in between belong to it. Forms still open when the
+    // document ends are closed then, with warning 24112. Rectangles are in 96-dpi pixels, y growing downwards, page coordinates. Each
     // drawer turns the script ids of its triggers into the object numbers of their actions in place (-1
     // for an id never inserted; those triggers are dropped). Check boxes, radio buttons, text and
     // signature fields also paint their look on the page under the host's matrix, which stays the
@@ -197,7 +202,10 @@ public:
     // Without an open form a drawer logs warning 24025 and creates nothing. Without a current page, or
     // with a null font, it throws Core::NullPointerException; a font that cannot be found throws
     // Core::Exception; a page already ended, or a rectangle or matrix that is not finite, throws
-    // Core::InvalidArgumentException. A drawer that throws adds nothing to the document.
+    // Core::InvalidArgumentException. A drawer that throws adds nothing to the document. A trigger given
+    // more than once runs the last action given for it. A value or caption whose characters the field's
+    // font encoding (WinAnsi, for any font but a CID-keyed one) cannot show keeps them, with warning
+    // 24110 naming them: the field's look leaves them out.
     void beginForm();
     void endForm();
     void drawButton(Core::String& name, Core::String& caption, Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
@@ -208,7 +216,7 @@ public:
     void drawSubmit(Core::String& name, Core::String& caption, Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
                     SmartPtr<Drawing::Color> background, XFormTriggerList& actions, SmartPtr<Drawing::Font> font,
                     Drawing::Matrix matrix, Core::String url, Core::String target, bool editable);
-    // An empty on-state name is "Yes".
+    // An empty on-state name is "Yes", and so is "Off", the name of the off state, with warning 24101.
     void drawCheckbox(Core::String& name, bool checked, Drawing::RectF& rect, SmartPtr<Drawing::Color> foreground,
                       SmartPtr<Drawing::Color> background, XFormTriggerList& actions, Drawing::Matrix matrix,
                       Core::String onState, bool editable);
@@ -222,7 +230,8 @@ public:
                             SmartPtr<Drawing::Color> background, XFormTriggerList& actions, Drawing::Matrix matrix,
                             SmartPtr<Drawing::Font> font, bool editable);
     // Buttons of one name in one form make one set, which takes its read-only choice from the first;
-    // value names the button's on state.
+    // value names the button's on state, and "Off", the off state's name, throws Core::Exception (24100).
+    // The set's value is its last button drawn selected (warning 24113 when it replaces another), or Off.
     void drawRadioButton(Core::String& name, Core::String& value, Drawing::RectF& rect,
                          SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
                          XFormTriggerList& actions, Drawing::Matrix matrix, bool editable, bool selected);
@@ -271,6 +280,14 @@ private:
     std::vector<Core::String> rdfMetadata_;
     // Open layers, innermost last.
     std::vector<PDFOptionalContent> optionalContentStack_;
+    // The marked content open on the current page, innermost last: marked tags and layers share it, since
+    // an EMC ends the innermost sequence whichever call began it.
+    enum class MarkedContentKind { Tag, Layer };
+    std::vector<MarkedContentKind> markedContentStack_;
+    // Ends what is still open on the current page, with a warning, before the page is written.
+    void closeOpenMarkedContent();
+    // The index of the current page (0 for the first page started); -1 once it has ended.
+    std::int32_t currentPageIndex() const;
     int fragmentCounter_ = 0;
     // A pattern cell was handed out: it is drawn under the standard in force then.
     bool patternCellMade_ = false;

@@ -15,8 +15,11 @@
 #include "interactive/PDFLogicalStructure.h"
 #include "interactive/PDFSignatureContents.h"
 #include "interactive/PDFSignatureMetadata.h"
+#include "interactive/PDFStructureElement.h"
 #include "page/PDFPage.h"
 #include "page/PDFPages.h"
+#include "platform/core/Format.h"
+#include "platform/core/Messages.h"
 #include "resources/PDFFontResourceManager.h"
 
 namespace Drawing::PDF {
@@ -25,15 +28,6 @@ namespace {
 
 // Marks a binary file: a comment of four bytes above 127 (ISO 32000-1, 7.5.2).
 constexpr std::uint8_t binaryComment[] = {0x25, 0xE2, 0xE3, 0xCF, 0xD3, 0x0A};
-
-// A marked-content sequence ends in the content stream it began in (ISO 32000-1, 14.6): the layers the
-// host left open are closed with the page.
-void closeOpenLayers(PDFPage& page, std::vector<PDFOptionalContent>& open)
-{
-    for (std::size_t i = 0; i < open.size(); ++i)
-        page.endMarkedContent();
-    open.clear();
-}
 
 } // namespace
 
@@ -67,10 +61,27 @@ void PDFDocument::startDocument()
         setDocumentSecurity(makeSmart<PDFSecurity>(settings_.userPassword, settings_.ownerPassword, settings_.permissions, true));
 }
 
+// A marked-content sequence ends in the content stream it began in (ISO 32000-1, 14.6): what the host
+// left open is closed with the page, and a marked tag with its element.
+void PDFDocument::closeOpenMarkedContent()
+{
+    if (!markedContentStack_.empty()) {
+        Core::Log::warning(formatPattern(Core::messageText(24104), static_cast<std::int64_t>(markedContentStack_.size())));
+        PDFPage& page = *currentPage_;
+        for (auto kind = markedContentStack_.rbegin(); kind != markedContentStack_.rend(); ++kind) {
+            page.endMarkedContent();
+            if (*kind == MarkedContentKind::Tag)
+                structTreeRoot_->setCurrentElement(structTreeRoot_->getCurrentElement()->getParent());
+        }
+    }
+    markedContentStack_.clear();
+    optionalContentStack_.clear();
+}
+
 void PDFDocument::writePendingPage()
 {
     if (currentPage_ && !currentPageWritten_) {
-        closeOpenLayers(*currentPage_, optionalContentStack_);
+        closeOpenMarkedContent();
         currentPage_->write(output_);
         currentPageWritten_ = true;
     }
@@ -81,12 +92,17 @@ void PDFDocument::startPage(const Drawing::SizeF& size)
     writePendingPage();
     currentPage_ = makeSmart<PDFPage>(trailer_.get(), *pages_, size);
     currentPageWritten_ = false;
+    // Nothing a page left open reaches the next one.
+    markedContentStack_.clear();
+    optionalContentStack_.clear();
     trailer_->resetMarkedContentCounter();
 }
 
 void PDFDocument::endPage()
 {
-    closeOpenLayers(*currentPage_, optionalContentStack_);
+    if (!currentPage_)
+        Core::throwNullPointer();
+    closeOpenMarkedContent();
     currentPage_->write(output_);
     currentPageWritten_ = true;
 }

@@ -17,7 +17,10 @@
 #include "interactive/PDFSubmitButtonResource.h"
 #include "interactive/PDFTextFieldResource.h"
 #include "page/PDFPage.h"
+#include "platform/core/Format.h"
+#include "platform/core/Messages.h"
 #include "platform/fonts/FontProgram.h"
+#include "resources/WinAnsiEncoding.h"
 
 namespace Drawing::PDF {
 
@@ -30,6 +33,33 @@ SmartPtr<Field> makeField(const SmartPtr<PDFTrailer>& trailer, const SmartPtr<PD
 {
     return makeSmart<Field>(trailer, form, static_cast<std::uint32_t>(page.getObjectNumber()), page.getSize(),
                             std::forward<Arguments>(arguments)...);
+}
+
+// A simple form font shows what WinAnsiEncoding holds, the encoding viewers fill fields in; a CID-keyed
+// program stays composite and shows everything. What the appearance cannot show stays in the value.
+void warnUnshownCharacters(const Core::String& fieldName, const Core::String& text, const Drawing::FontProgram& program)
+{
+    if (program.isCIDKeyed())
+        return;
+    const std::u16string& units = text.str();
+    std::u16string unshown;
+    for (std::size_t i = 0; i < units.size();) {
+        std::size_t length = 1;
+        char32_t character = units[i];
+        if (character >= 0xD800 && character <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            character = 0x10000 + ((character - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            length = 2;
+        }
+        const std::u16string_view unit(units.data() + i, length);
+        // Line breaks are drawn as new lines, not as characters.
+        if (character != u'\r' && character != u'\n' && WinAnsiEncoding::getCodeOfCharacter(character) == 0 &&
+            unshown.find(unit) == std::u16string::npos)
+            unshown.append(unit);
+        i += length;
+    }
+    if (!unshown.empty())
+        Core::Log::warning(formatPattern(Core::messageText(24110), fieldName, Core::String(std::move(unshown))));
 }
 
 } // namespace
@@ -51,6 +81,8 @@ void PDFDocument::endForm()
 void PDFDocument::endOpenForms()
 {
     // The pages already list the fields of these forms in /Annots.
+    if (!formStack_.empty())
+        Core::Log::warning(formatPattern(Core::messageText(24112), static_cast<std::int64_t>(formStack_.size())));
     while (!formStack_.empty())
         endForm();
 }
@@ -131,10 +163,12 @@ void PDFDocument::drawButton(Core::String& name, Core::String& caption, Drawing:
     if (!form)
         return;
     PDFPage& page = *currentPage_;
+    const SmartPtr<Drawing::FontProgram> program = trailer_->getResourceManager()->getFont(font);
     auto button = makeField<PDFButtonResource>(trailer_, form, page, name, rect, std::move(foreground),
                                                std::move(background), caption, actions, std::move(font), editable);
     if (!optionalContentStack_.empty())
         button->setOptionalContent(optionalContentStack_.back());
+    warnUnshownCharacters(name, caption, *program);
     form->addField(button);
     page.addWidget(std::move(button));
 }
@@ -148,9 +182,11 @@ void PDFDocument::drawSubmit(Core::String& name, Core::String& caption, Drawing:
     if (!form)
         return;
     PDFPage& page = *currentPage_;
+    const SmartPtr<Drawing::FontProgram> program = trailer_->getResourceManager()->getFont(font);
     auto button = makeField<PDFSubmitButtonResource>(trailer_, form, page, name, rect, std::move(foreground),
                                                      std::move(background), caption, actions, std::move(font),
                                                      std::move(url), editable);
+    warnUnshownCharacters(name, caption, *program);
     form->addField(button);
     page.addWidget(std::move(button));
 }
@@ -180,10 +216,14 @@ void PDFDocument::drawTextField(Core::String& name, Core::String& value, int max
     if (!form)
         return;
     PDFPage& page = *currentPage_;
+    const SmartPtr<Drawing::FontProgram> program = trailer_->getResourceManager()->getFont(font);
     auto field = makeField<PDFTextFieldResource>(trailer_, form, page, name, rect, foreground, background, value,
                                                  maxLength, multiline, password, actions, std::move(font), editable);
     setTransform(matrix);
     page.drawTextFieldLook(rect, std::move(background));
+    // A password shows a bullet for each character.
+    if (!password)
+        warnUnshownCharacters(name, value, *program);
     form->addField(field);
     page.addWidget(std::move(field));
 }
@@ -197,11 +237,14 @@ void PDFDocument::drawSignatureField(Core::String& name, Core::String& value, in
     if (!form)
         return;
     PDFPage& page = *currentPage_;
+    const SmartPtr<Drawing::FontProgram> program = trailer_->getResourceManager()->getFont(font);
     auto field = makeField<PDFSignatureFieldResource>(trailer_, form, page, name, rect, foreground, background,
                                                       value, maxLength, multiline, password, actions, std::move(font),
                                                       editable);
     setTransform(matrix);
     page.drawTextFieldLook(rect, std::move(background));
+    if (!password)
+        warnUnshownCharacters(name, value, *program);
     form->addField(field);
     page.addWidget(std::move(field));
 }
@@ -210,6 +253,10 @@ void PDFDocument::drawRadioButton(Core::String& name, Core::String& value, Drawi
                                   SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
                                   XFormTriggerList& actions, Drawing::Matrix matrix, bool editable, bool selected)
 {
+    // Every button of a group has the off state "Off" (ISO 32000-1, 12.7.4.2.4): a button of that value
+    // could never be told from its own off state.
+    if (value == Core::String(u"Off"))
+        throwAtCodeLocation(Core::Exception(24100), "PDFDocumentForms", __LINE__);
     const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, nullptr);
     if (!form)
         return;

@@ -8,6 +8,8 @@
 #include "drawpdf/core/Log.h"
 #include "interactive/PDFHyperLinkObject.h"
 #include "page/PDFPage.h"
+#include "platform/core/Format.h"
+#include "platform/core/Messages.h"
 
 namespace Drawing::PDF {
 
@@ -26,9 +28,15 @@ void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
     // Pages are never taken back, so a link whose page exists now is written with it; one whose page does
     // not exist yet could never be listed by it.
     if (given.page < 0 || given.page >= getPageCount()) {
-        Core::Log::warning(Core::String::formatS(24001));
+        Core::Log::warning(formatPattern(Core::messageText(24108), given.page));
         return;
     }
+    // The current page lists the link in its /Annots when it ends: a link for a page that has ended
+    // would be listed by no page, or by one it does not belong to.
+    const std::int32_t current = getPageCount() - 1;
+    if (given.page != current || !currentPage_ || currentPageWritten_)
+        throwAtCodeLocation(Core::Exception(24107, Core::VariantArray{std::int64_t{current}, std::int64_t{given.page}}),
+                            "PDFDocumentLinks", __LINE__);
     // Checked here, while the host can still go on: at the end of the document the numbers would stop
     // the file half-written. The rectangle is checked as it will be written, flipped with its page.
     const float height = trailer_->getPageSize(given.page).height;

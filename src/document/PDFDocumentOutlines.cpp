@@ -2,6 +2,7 @@
 #include "document/PDFCatalog.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
+#include "drawpdf/core/Exception.h"
 #include "drawpdf/core/Log.h"
 #include "drawpdf/drawing/BookmarkNode.h"
 #include "page/PDFPage.h"
@@ -26,15 +27,22 @@ void PDFDocument::beginMarkOptionalContent(const PDFOptionalContent& layer)
     page.beginOptionalContent(layer.name);
     // Only a mark that reached the page is open on it.
     optionalContentStack_.push_back(layer);
+    markedContentStack_.push_back(MarkedContentKind::Layer);
 }
 
 void PDFDocument::endMarkOptionalContent()
 {
-    // An end without a begin on this page would close someone else's marked content.
-    if (optionalContentStack_.empty())
-        return;
+    // An EMC ends the innermost sequence: one without a layer there would end a marked tag, or
+    // another page's content.
+    if (markedContentStack_.empty() || markedContentStack_.back() != MarkedContentKind::Layer) {
+        // Under PDF/A-1 and PDF/X-1a the begin call left the layer out with a warning of its own.
+        if (trailer_->isPDFA() || trailer_->isPDFX())
+            return;
+        throwAtCodeLocation(Core::Exception(24106), "PDFDocument", __LINE__);
+    }
     currentPage_->endMarkedContent();
     optionalContentStack_.pop_back();
+    markedContentStack_.pop_back();
 }
 
 } // namespace Drawing::PDF

@@ -18,8 +18,7 @@ void refuseInsideMarked(const PDFStructureElement* current)
     // A marked element's only kid is its marked-content sequence: an element opened inside it would
     // never reach the file.
     if (current && current->isMarked())
-        throwAtCodeLocation(Core::Exception(0, Core::String(u"nothing can be tagged inside a marked tag: end it first")),
-                            "PDFDocument", __LINE__);
+        throwAtCodeLocation(Core::Exception(24102), "PDFDocument", __LINE__);
 }
 
 // The element the next tag call opens under.
@@ -46,16 +45,19 @@ void openTag(const SmartPtr<PDFLogicalStructure>& structTreeRoot, PDFTrailer* tr
 }
 
 // Opens a marked element on the current page and begins its marked-content sequence there; setText
-// gives the element its text before it registers.
+// gives the element its text before it registers. currentIndex is the index of the current page, -1 once
+// it has ended.
 template <class SetText>
 void openMarkedTag(const SmartPtr<PDFLogicalStructure>& structTreeRoot, PDFTrailer* trailer, const SmartPtr<PDFPage>& currentPage,
-                   PDFStructureType type, int pageIndex, SetText setText)
+                   int currentIndex, PDFStructureType type, int pageIndex, SetText setText)
 {
     PDFLogicalStructure& root = *structTreeRoot;
     const SmartPtr<PDFStructureElement> parent = openParent(root);
     PDFPage& page = *currentPage;
-    if (trailer->getPageObjectNumber(pageIndex) <= 0)
-        throwAtCodeLocation(Core::InvalidArgumentException(u"the page index names no page of the document"),
+    // The marked content goes to the current page, and the MCID counts on it: an element registered
+    // under another page would share its MCID with one of that page's own.
+    if (pageIndex != currentIndex)
+        throwAtCodeLocation(Core::Exception(24103, Core::VariantArray{std::int64_t{currentIndex}, std::int64_t{pageIndex}}),
                             "PDFDocument", __LINE__);
     const SmartPtr<PDFStructureElement> element = makeSmart<PDFStructureElement>(trailer, parent, type, true);
     setText(*element);
@@ -114,30 +116,36 @@ void PDFDocument::tagTableCell(bool header)
 void PDFDocument::tagSpanAndMark(int pageIndex, const Core::String& language)
 {
     // The language is kept even when empty; an empty one writes no /Lang.
-    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, PDFStructureType::Span, pageIndex,
+    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Span, pageIndex,
                   [&language](PDFStructureElement& span) { span.setLang(language); });
+    markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagFigureAndMark(int pageIndex, const Core::String& alternateText)
 {
-    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, PDFStructureType::Figure, pageIndex,
+    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Figure, pageIndex,
                   [&alternateText](PDFStructureElement& figure) { figure.setAlternateText(alternateText); });
+    markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagLinkAndMark(int pageIndex)
 {
-    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, PDFStructureType::Link, pageIndex, noText);
+    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Link, pageIndex, noText);
+    markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagNoteAndMark(int pageIndex)
 {
-    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, PDFStructureType::Note, pageIndex, noText);
+    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Note, pageIndex, noText);
+    markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::endTag()
 {
     PDFLogicalStructure& root = *structTreeRoot_;
     const SmartPtr<PDFStructureElement> current = root.getCurrentElement();
+    // A marked element ends with its marked content, which only endTagAndMark closes.
+    refuseInsideMarked(current.get());
     // Closing the Document element leaves no current element.
     root.setCurrentElement(current->getParent());
 }
@@ -146,8 +154,21 @@ void PDFDocument::endTagAndMark()
 {
     // The page is asked for first, so a call without one closes nothing.
     PDFPage& page = *currentPage_;
-    endTag();
+    PDFLogicalStructure& root = *structTreeRoot_;
+    const SmartPtr<PDFStructureElement> current = root.getCurrentElement();
+    // The EMC ends the innermost sequence of this page: it must be the current element's own. A tag
+    // that a page ended has been closed with it.
+    if (markedContentStack_.empty() || markedContentStack_.back() != MarkedContentKind::Tag || !current ||
+        !current->isMarked())
+        throwAtCodeLocation(Core::Exception(24105), "PDFDocument", __LINE__);
+    root.setCurrentElement(current->getParent());
     page.endMarkedContent();
+    markedContentStack_.pop_back();
+}
+
+std::int32_t PDFDocument::currentPageIndex() const
+{
+    return currentPage_ && !currentPageWritten_ ? getPageCount() - 1 : -1;
 }
 
 bool PDFDocument::isTagged() const

@@ -2,6 +2,7 @@
 
 #include "document/PDFName.h"
 #include "document/PDFStream.h"
+#include "drawpdf/core/Log.h"
 #include "interactive/PDFFormResource.h"
 #include "interactive/XFormObject.h"
 
@@ -24,6 +25,12 @@ PDFCheckBoxResource::PDFCheckBoxResource(SmartPtr<PDFTrailer> trailer, SmartPtr<
     : PDFFormFieldResource(trailer, std::move(form), name, rect, foregroundColor, backgroundColor, actions, editable),
       onState_(std::move(onState)), checked_(checked), pageObjectNumber_(pageObjectNumber), pageSize_(pageSize)
 {
+    // "Off" names the off state (ISO 32000-1, 12.7.4.2.3): an on state of that name would be a second
+    // /Off entry of /AP /N, and a box drawn checked would show unchecked.
+    if (onState_ == Core::String(u"Off")) {
+        Core::Log::warning(Core::String::formatS(24101));
+        onState_ = Core::String(u"Yes");
+    }
     const Drawing::RectF box = getAppearanceBox();
     onAppearance_ = makeSmart<XFormObject>(trailer.get(), box, foregroundColor, backgroundColor,
                                            XFormObject::checkBoxKind, true);

@@ -1,6 +1,7 @@
 #include "interactive/PDFFormFieldResource.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
@@ -99,10 +100,17 @@ void PDFFormFieldResource::writeAdditionalActions(SmartPtr<PDFStream> out)
         return;
     stream.write(std::string_view("/AA\n"));
     beginDictionary(stream);
-    for (const auto& [objectNumber, trigger] : actions_) {
+    // A dictionary holds a key once: of the actions given for one trigger, the last one stands.
+    for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+        const auto& [objectNumber, trigger] = *it;
         if (objectNumber == -1)
             continue;
-        stream.writeFormatted("/{0} {1} 0 R\n", getActionKey(trigger), objectNumber);
+        const std::string_view key = getActionKey(trigger);
+        const bool replaced = std::any_of(std::next(it), actions_.end(), [key](const auto& later) {
+            return later.first != -1 && getActionKey(later.second) == key;
+        });
+        if (!replaced)
+            stream.writeFormatted("/{0} {1} 0 R\n", key, objectNumber);
     }
     endDictionary(stream);
 }

@@ -44,7 +44,8 @@ public:
 
     // The additional-actions key of a trigger; empty for a value outside MouseUp to Blur.
     static std::string_view getActionKey(XFormTriggerAction trigger) noexcept;
-    // "/AA" with one entry per action whose object number is not -1; nothing without actions.
+    // "/AA" with one entry per trigger, the last action given for it whose object number is not -1;
+    // nothing without actions.
     void writeAdditionalActions(SmartPtr<PDFStream> out);
 
     const Core::String& getName() const noexcept { return name_; }

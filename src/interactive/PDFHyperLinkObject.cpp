@@ -3,6 +3,8 @@
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Log.h"
+#include "platform/core/Format.h"
+#include "platform/core/Messages.h"
 
 namespace Drawing::PDF {
 
@@ -63,7 +65,7 @@ void PDFHyperLinkObject::write(SmartPtr<PDFStream> out)
         stream.writeFormatted("/Dest [{0} 0 R /XYZ {1} {2} 0]", document.getPageObjectNumber(link.targetPage),
                               link.targetX, targetHeight - link.targetY);
     } else {
-        Core::Log::warning(Core::String::formatS(24001));
+        Core::Log::warning(formatPattern(Core::messageText(24109), link.targetPage));
     }
     endDictionary(stream);
     writeObjectFooter(stream);

@@ -18,12 +18,16 @@ public:
 
     void addKid(SmartPtr<PDFRadioButtonResource> kid);
     const std::vector<SmartPtr<PDFRadioButtonResource>>& getKids() const noexcept { return kids_; }
+    // The button whose value is the group's /V: the last one drawn selected; null when none is, and the
+    // group's value is Off.
+    const PDFRadioButtonResource* getSelectedKid() const noexcept { return selectedKid_; }
 
     // The group, then each button in the order it was added.
     void write(SmartPtr<PDFStream> out) override;
 
 private:
     std::vector<SmartPtr<PDFRadioButtonResource>> kids_;
+    const PDFRadioButtonResource* selectedKid_ = nullptr;
 };
 
 } // namespace Drawing::PDF

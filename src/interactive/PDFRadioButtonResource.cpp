@@ -49,7 +49,9 @@ void PDFRadioButtonResource::write(SmartPtr<PDFStream> out)
     writeAdditionalActions(out);
     stream.write(std::string_view("/F 4\n"));
     writeDefaultAppearance(out, *onAppearance_, markFont_, Core::String(u"8"));
-    if (selected_)
+    // On only as the group's value: a button drawn selected before another one of the group was is off.
+    const PDFRadioButtonResource* selectedKid = parent_->getSelectedKid();
+    if (selected_ && selectedKid && selectedKid->getValue() == value_)
         stream.writeFormatted("/AS /{0}\n", state);
     else
         stream.write(std::string_view("/AS /Off\n"));

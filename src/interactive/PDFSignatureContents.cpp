@@ -105,7 +105,7 @@ void PDFSignatureContents::sign(SmartPtr<PDFStream> out)
         size = copy.size();
     }
     if (static_cast<std::size_t>(b) + length != size)
-        throwAtCodeLocation(Core::Exception(0, Core::String(u"the signed file is not the one the signature was written in")),
+        throwAtCodeLocation(Core::Exception(24111),
                             "PDFSignature", 119);
     Core::ByteArray covered;
     covered.reserve(static_cast<std::size_t>(a) + length);

@@ -119,22 +119,33 @@ TEST(OptionalContent, GroupsAreListedInNameOrderAndContentIsMarked)
 
 TEST(OptionalContent, MarksNeverOutliveTheirPage)
 {
+    LogCapture log;
     MemoryDocument file(uncompressed());
     auto& doc = *file.document;
     doc.startDocument();
     doc.startPage(square);
-    // An end without a begin writes nothing.
-    doc.endMarkOptionalContent();
+    // An end without a begin is refused and writes nothing.
+    const auto refusedEnd = [&doc] {
+        try {
+            doc.endMarkOptionalContent();
+            ADD_FAILURE() << "an end without a begin went through";
+        } catch (const Core::Exception& e) {
+            EXPECT_EQ(e.getMessageNumber(), 24106);
+        }
+    };
+    refusedEnd();
     doc.beginMarkOptionalContent({u"Open", true});
     fillRectangle(doc, 10, 10, 255, 0, 0);
     doc.endPage();
     doc.startPage(square);
     // The mark of the last page was closed with it: this end has nothing to close.
-    doc.endMarkOptionalContent();
+    refusedEnd();
     doc.beginMarkOptionalContent({u"Open", true});
     doc.beginMarkOptionalContent({u"Inner", true});
     // Neither ended: the page is written by the end of the document.
     doc.endDocument();
+    const std::string closedOne = messageWith(24104, 1);
+    EXPECT_EQ(log.warnings, (std::vector<std::string>{closedOne, messageWith(24104, 2)}));
     const std::string pdf = file.bytes();
     const std::string oc = groupName(pdf, "Open");
     EXPECT_EQ(marks(contentStream(pdf, 0)), (std::vector<std::string>{"/OC /" + oc + " BDC", "EMC"}));
@@ -270,7 +281,7 @@ TEST(OptionalContent, UnknownLayersAndMissingPagesChangeNothing)
     file.document->startDocument();
     EXPECT_THROW(file.document->beginMarkOptionalContent({u"Early", true}), Core::NullPointerException);
     file.document->startPage(square);
-    file.document->endMarkOptionalContent();
+    EXPECT_THROW(file.document->endMarkOptionalContent(), Core::Exception);
     file.document->endPage();
     file.document->endDocument();
     const std::string pdf = file.bytes();

@@ -220,12 +220,14 @@ TEST(DocumentForm, NestedFormsEndInnerFirst)
 TEST(DocumentForm, FormsLeftOpenAreStillWritten)
 {
     // The page lists the field in /Annots when it ends, so the field must reach the file.
+    LogCapture log;
     const std::string pdf = writeForms([](PDFDocument& doc) {
         doc.beginForm();
         drawField(doc, "text");
         doc.beginForm();
         drawField(doc, "radio");
     });
+    EXPECT_EQ(log.warnings, std::vector<std::string>{messageWith(24112, 2)});
     const std::vector<int> forms = referencesIn(acroFormOf(pdf), "/Fields [");
     ASSERT_GE(forms.size(), 2u);
     for (const int annotation : pageAnnots(pdf))

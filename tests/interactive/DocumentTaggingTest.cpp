@@ -363,6 +363,124 @@ TEST(DocumentTagging, ATreeSpansPagesAndLeavesUntaggedPagesAlone)
     EXPECT_EQ(pdfText(file, 3, 3).find("Untagged"), 0u);
 }
 
+TEST(DocumentTagging, MarkedContentStaysBalancedOnEveryPage)
+{
+    // Each row draws two pages; refused(call) expects the row's refusal from the call.
+    using Refused = std::function<void(const std::function<void()>&)>;
+    const PDFOptionalContent layer{u"Notes", true};
+    const struct {
+        const char* name;
+        std::function<void(PDFDocument&, int page, const Refused&)> draw;
+        int refusal;
+        std::vector<std::string> warnings;
+        const char* structure;
+        const char* poppler;
+    } cases[] = {
+        {"a page ends inside a span",
+         [](PDFDocument& doc, int page, const Refused&) {
+             if (page == 0) {
+                 doc.tagParagraph();
+                 doc.tagSpanAndMark(0, u"");
+                 text(doc, u"Cut off", 20, 30);
+             } else {
+                 // The page closed the span: the paragraph is current again.
+                 doc.endTag();
+             }
+         },
+         0, {messageWith(24104, 1)}, "Document[P[Span(0@1)]]",
+         "Document\n  P (block)\n    Span (inline)\n      \"Cut off\"\n"},
+        {"a span opened on one page and ended on the next",
+         [](PDFDocument& doc, int page, const Refused& refused) {
+             if (page == 0) {
+                 doc.tagSpanAndMark(0, u"");
+                 text(doc, u"Before", 20, 30);
+             } else {
+                 refused([&] { doc.endTagAndMark(); });
+                 span(doc, 1, u"After", 30);
+             }
+         },
+         24105, {messageWith(24104, 1)}, "Document[Span(0@1) Span(0@2)]",
+         "Document\n  Span (inline)\n    \"Before\"\n  Span (inline)\n    \"After\"\n"},
+        {"an end of a tag that was never marked",
+         [](PDFDocument& doc, int page, const Refused& refused) {
+             if (page == 1)
+                 return;
+             doc.tagParagraph();
+             refused([&] { doc.endTagAndMark(); });
+             span(doc, 0, u"Kept", 30);
+             doc.endTag();
+         },
+         24105, {}, "Document[P[Span(0@1)]]", "Document\n  P (block)\n    Span (inline)\n      \"Kept\"\n"},
+        {"a marked call for another page",
+         [](PDFDocument& doc, int page, const Refused& refused) {
+             if (page == 1) {
+                 refused([&] { doc.tagSpanAndMark(0, u""); });
+                 span(doc, 1, u"Second", 30);
+             }
+         },
+         24103, {}, "Document[Span(0@2)]", "Document\n  Span (inline)\n    \"Second\"\n"},
+        {"a marked tag ended by endTag",
+         [](PDFDocument& doc, int page, const Refused& refused) {
+             if (page == 1)
+                 return;
+             doc.tagSpanAndMark(0, u"");
+             text(doc, u"Marked", 20, 30);
+             refused([&] { doc.endTag(); });
+             doc.endTagAndMark();
+         },
+         24102, {}, "Document[Span(0@1)]", "Document\n  Span (inline)\n    \"Marked\"\n"},
+        {"a layer inside a span ended after it",
+         [&layer](PDFDocument& doc, int page, const Refused& refused) {
+             if (page == 1)
+                 return;
+             doc.tagSpanAndMark(0, u"");
+             doc.beginMarkOptionalContent(layer);
+             text(doc, u"Layered", 20, 30);
+             refused([&] { doc.endTagAndMark(); });
+             doc.endMarkOptionalContent();
+             doc.endTagAndMark();
+         },
+         24105, {}, "Document[Span(0@1)]", "Document\n  Span (inline)\n    \"Layered\"\n"},
+        {"a span inside a layer, both left open",
+         [&layer](PDFDocument& doc, int page, const Refused& refused) {
+             if (page == 1) {
+                 refused([&] { doc.endMarkOptionalContent(); });
+                 return;
+             }
+             doc.beginMarkOptionalContent(layer);
+             doc.tagSpanAndMark(0, u"");
+             text(doc, u"Open", 20, 30);
+         },
+         24106, {messageWith(24104, 2)}, "Document[Span(0@1)]", "Document\n  Span (inline)\n    \"Open\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        int refusals = 0;
+        const Refused refused = [&](const std::function<void()>& call) {
+            try {
+                call();
+                ADD_FAILURE() << "the call went through";
+            } catch (const Core::Exception& e) {
+                EXPECT_EQ(e.getMessageNumber(), c.refusal);
+                ++refusals;
+            }
+        };
+        const std::string pdf = writeDocument({square, square}, [&](PDFDocument& doc, int page) { c.draw(doc, page, refused); },
+                                              uncompressed(TaggedPDF));
+        EXPECT_EQ(refusals, c.refusal ? 1 : 0);
+        EXPECT_EQ(log.warnings, c.warnings);
+        // Tags and layers alike: every sequence begun on a page ends on it.
+        for (int page = 0; page < 2; ++page) {
+            const std::string content = contentStream(pdf, page);
+            EXPECT_EQ(countOf(content, "BDC\n"), countOf(content, "EMC\n")) << "page " << page;
+        }
+        const auto file = checkPdf(pdf);
+        EXPECT_EQ(structureOf(file), c.structure);
+        EXPECT_EQ(popplerStructure(file), c.poppler);
+    }
+}
+
 TEST(DocumentTagging, ARichPageConformsToPdfA1a)
 {
     PDFSettings settings;
@@ -395,8 +513,8 @@ TEST(DocumentTagging, FailedCallsTakeNoNumber)
     doc.startPage(square);
     doc.setTransform(Drawing::Matrix());
     // A page index that names no page.
-    EXPECT_THROW(doc.tagSpanAndMark(1, u"en"), Core::InvalidArgumentException);
-    EXPECT_THROW(doc.tagFigureAndMark(-1, u"alt"), Core::InvalidArgumentException);
+    EXPECT_THROW(doc.tagSpanAndMark(1, u"en"), Core::Exception);
+    EXPECT_THROW(doc.tagFigureAndMark(-1, u"alt"), Core::Exception);
 
     doc.tagParagraph();
     doc.tagSpanAndMark(0, u"");
@@ -413,7 +531,7 @@ TEST(DocumentTagging, FailedCallsTakeNoNumber)
         } catch (const Core::NullPointerException&) {
             ADD_FAILURE() << "refused for the wrong reason";
         } catch (const Core::Exception& e) {
-            EXPECT_NE(e.getDetail().toUtf8().find("marked"), std::string::npos);
+            EXPECT_EQ(e.getMessageNumber(), 24102);
         }
     }
     doc.endTagAndMark();

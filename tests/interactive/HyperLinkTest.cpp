@@ -136,8 +136,7 @@ TEST(HyperLink, DestinationUsesTheHeightOfItsTargetPage)
             doc.addHyperLink(pageLink(0, {72, 100, 200, 20}, 1, 50, 100));
         } else {
             doc.addHyperLink(pageLink(1, {10, 20, 30, 40}, 0, 0, 0));
-            // Listed by the current page, flipped with the height of the page it names.
-            doc.addHyperLink(pageLink(0, {0, 0, 10, 10}, 1, 0, 600));
+            doc.addHyperLink(pageLink(1, {0, 0, 10, 10}, 1, 0, 600));
         }
     });
     const std::vector<std::string> pages = pageDictionaries(pdf);
@@ -156,7 +155,7 @@ TEST(HyperLink, DestinationUsesTheHeightOfItsTargetPage)
                                          "/C [0 0 0]\n/Dest [" + ref1 + " R /XYZ 50 500 0]>>\n");
     EXPECT_NE(objectBody(pdf, second[0]).find("/Rect [10 580 40 540]\n"), std::string::npos);
     EXPECT_NE(objectBody(pdf, second[0]).find("/Dest [" + ref0 + " R /XYZ 0 842 0]>>\n"), std::string::npos);
-    EXPECT_NE(objectBody(pdf, second[1]).find("/Rect [0 842 10 832]\n"), std::string::npos);
+    EXPECT_NE(objectBody(pdf, second[1]).find("/Rect [0 600 10 590]\n"), std::string::npos);
     EXPECT_NE(objectBody(pdf, second[1]).find("/Dest [" + ref1 + " R /XYZ 0 0 0]>>\n"), std::string::npos);
 
     const json objects = qpdfObjects(file);
@@ -190,7 +189,7 @@ TEST(HyperLink, TargetPageThatNeverComesLeadsNowhere)
         doc.addHyperLink(uri);
     });
     // Both links without a page are written, without /Dest, each with a warning.
-    EXPECT_EQ(log.warnings, std::vector<std::string>(2, Core::String::formatS(24001).toUtf8()));
+    EXPECT_EQ(log.warnings, (std::vector<std::string>{messageWith(24109, 3), messageWith(24109, -1)}));
     const std::vector<int> annots = annotsOf(pageDictionaries(pdf)[0]);
     ASSERT_EQ(annots.size(), 4u);
     for (const int dead : {annots[1], annots[2]})
@@ -216,28 +215,28 @@ TEST(HyperLink, RefusedLinksLeaveNothingBehind)
         const char* name;
         int standard;
         std::function<void(PDFDocument&, int page)> add;
-        int warning; // 0: the call throws
+        std::vector<std::string> warnings; // empty: the call throws
     } cases[] = {
-        {"page index not started yet", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page + 1, {0, 0, 5, 5})); }, 24001},
-        {"negative page index", PlainPDF, [](PDFDocument& doc, int) { doc.addHyperLink(uriLink(-1, {0, 0, 5, 5})); }, 24001},
-        {"PDF/X-1a", PDFX1a, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {0, 0, 5, 5})); }, 24014},
-        {"rectangle not finite", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {NAN, 0, 5, 5})); }, 0},
-        {"rectangle overflows", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {3e38f, 0, 3e38f, 5})); }, 0},
-        {"target not finite", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(pageLink(page, {0, 0, 5, 5}, 0, 0, INFINITY)); }, 0},
+        {"page index not started yet", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page + 1, {0, 0, 5, 5})); },
+         {messageWith(24108, 1), messageWith(24108, 2)}},
+        {"negative page index", PlainPDF, [](PDFDocument& doc, int) { doc.addHyperLink(uriLink(-1, {0, 0, 5, 5})); },
+         {messageWith(24108, -1), messageWith(24108, -1)}},
+        {"PDF/X-1a", PDFX1a, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {0, 0, 5, 5})); },
+         {messageWith(24014), messageWith(24014)}},
+        {"rectangle not finite", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {NAN, 0, 5, 5})); }, {}},
+        {"rectangle overflows", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(uriLink(page, {3e38f, 0, 3e38f, 5})); }, {}},
+        {"target not finite", PlainPDF, [](PDFDocument& doc, int page) { doc.addHyperLink(pageLink(page, {0, 0, 5, 5}, 0, 0, INFINITY)); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         const std::string pdf = writeLinks({a4, a4}, [&c](PDFDocument& doc, int page) {
-            if (c.warning == 0)
+            if (c.warnings.empty())
                 EXPECT_THROW(c.add(doc, page), Core::InvalidArgumentException);
             else
                 c.add(doc, page);
         }, uncompressed(c.standard));
-        if (c.warning != 0)
-            EXPECT_EQ(log.warnings, std::vector<std::string>(2, Core::String::formatS(c.warning).toUtf8()));
-        else
-            EXPECT_TRUE(log.warnings.empty());
+        EXPECT_EQ(log.warnings, c.warnings);
         EXPECT_EQ(pdf.find("/Annot"), std::string::npos);
         EXPECT_EQ(pdf.find("/Link"), std::string::npos);
         // No number was taken.
@@ -268,6 +267,67 @@ TEST(HyperLink, RefusedLinksLeaveNothingBehind)
     EXPECT_EQ(log.warnings.size(), 2u);
     EXPECT_EQ(annotsOf(pageDictionaries(file.bytes())[0]).size(), 1u);
     checkPdf(file.bytes());
+}
+
+TEST(HyperLink, BelongsToThePageThatIsCurrentWhenItIsAdded)
+{
+    // Each host sequence runs on a two-page document; "add" is called at the step it names.
+    enum Step { OnFirst, AfterFirstEnded, OnSecond };
+    const struct {
+        const char* name;
+        Step step;
+        int page;
+        int refusal; // 0: the link is listed
+        std::vector<std::size_t> annots; // per page, as qpdf lists them
+    } cases[] = {
+        {"its page current", OnFirst, 0, 0, {1, 0}},
+        {"the second page current", OnSecond, 1, 0, {0, 1}},
+        {"after its page ended", AfterFirstEnded, 0, 24107, {0, 0}},
+        {"a later page current", OnSecond, 0, 24107, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDocument file(uncompressed());
+        PDFDocument& doc = *file.document;
+        const auto add = [&](Step now) {
+            if (now != c.step)
+                return;
+            try {
+                doc.addHyperLink(uriLink(c.page, {10, 10, 50, 20}));
+                EXPECT_EQ(c.refusal, 0);
+            } catch (const Core::Exception& e) {
+                EXPECT_EQ(e.getMessageNumber(), c.refusal);
+            }
+        };
+        doc.startDocument();
+        doc.startPage(a4);
+        add(OnFirst);
+        doc.endPage();
+        add(AfterFirstEnded);
+        doc.startPage(a4);
+        add(OnSecond);
+        doc.endPage();
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        // A refused link takes no number: every object the table lists is written.
+        EXPECT_EQ(freeEntries(pdf), 1);
+        const auto checked = checkPdf(pdf);
+        const json objects = qpdfObjects(checked);
+        const json pages = qpdfJson(checked, {"--json-key=pages"})["pages"];
+        for (int page = 0; page < 2; ++page) {
+            const json dictionary = resolve(objects, pages[page]["object"]);
+            EXPECT_EQ(dictionary.contains("/Annots") ? dictionary["/Annots"].size() : 0u, c.annots[page]) << "page " << page;
+        }
+        if (pdfJsAvailable()) {
+            const json seen = pdfJsFields(checked);
+            ASSERT_EQ(seen["pages"].size(), 2u);
+            for (std::size_t page = 0; page < 2; ++page) {
+                ASSERT_EQ(seen["pages"][page].size(), c.annots[page]) << "page " << page;
+                for (const json& annotation : seen["pages"][page])
+                    EXPECT_EQ(annotation["url"], "https://www.iso.org/standard/51502.html");
+            }
+        }
+    }
 }
 
 TEST(HyperLink, UriIsWrittenInSevenBitAscii)

@@ -107,7 +107,7 @@ TEST(RadioButton, GroupTakesItsReadOnlyChoiceFromTheFirstButton)
             EXPECT_NE(objectOffset(pdf, button->getObjectNumber()), std::string::npos);
         }
         EXPECT_EQ(objectBody(pdf, group->getObjectNumber()),
-                  "<<\n/FT /Btn\n/T (colour)\n/Ff " + std::to_string(c.flags) + "\n/Kids [ " + kids + " ]\n>>\n");
+                  "<<\n/FT /Btn\n/T (colour)\n/Ff " + std::to_string(c.flags) + "\n/V /v1\n/Kids [ " + kids + " ]\n>>\n");
         // The kids follow their group, in the order they were added.
         EXPECT_LT(objectOffset(pdf, group->getObjectNumber()), objectOffset(pdf, buttons[0]->getObjectNumber()));
         EXPECT_LT(objectOffset(pdf, buttons[0]->getObjectNumber()), objectOffset(pdf, buttons[1]->getObjectNumber()));

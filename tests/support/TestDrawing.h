@@ -8,6 +8,8 @@
 #include "drawpdf/PDFSettings.h"
 #include "drawpdf/core/Log.h"
 #include "drawpdf/drawing/Drawing.h"
+#include "platform/core/Format.h"
+#include "platform/core/Messages.h"
 
 // Small pieces most drawing tests need: settings, brushes, pens, and reading a written file back.
 namespace drawpdf::test {
@@ -105,5 +107,12 @@ struct LogCapture {
     LogCapture& operator=(const LogCapture&) = delete;
     std::vector<std::string> warnings;
 };
+
+// The text of a library message with its arguments filled in, as LogCapture receives it.
+template <class... A>
+std::string messageWith(int number, const A&... arguments)
+{
+    return formatPattern(Core::messageText(number), arguments...).toUtf8();
+}
 
 } // namespace drawpdf::test

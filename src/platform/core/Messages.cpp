@@ -57,6 +57,20 @@ constexpr Message messages[] = {
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
 
     // Forms, structure, links and scripts (24100 to 24119).
+    {24100, "drawRadioButton cannot take \"Off\" as a button's value: every button of a group uses that name for its off state."},
+    {24101, "A check box's on state cannot be named \"Off\", the name of its off state: it was named \"Yes\"."},
+    {24102, "A tag cannot be opened or ended inside a marked tag: end the marked tag with endTagAndMark first."},
+    {24103, "A marked tag needs the index of the current page ({0}), which has not ended; it was given {1}."},
+    {24104, "The page ended with {0} marked-content sequence(s) still open: they were closed with it."},
+    {24105, "endTagAndMark needs a marked tag opened on the current page as its innermost marked content."},
+    {24106, "endMarkOptionalContent needs a layer opened on the current page as its innermost marked content."},
+    {24107, "A link needs the current page, which has not ended, as its page ({0}); it was given {1}."},
+    {24108, "The link's page {0} is not a page of the document: the link was left out."},
+    {24109, "The link's target page {0} is not a page of the document: the link was written without a destination."},
+    {24110, "The field \"{0}\" cannot show \"{1}\" in its appearance, whose font encoding lacks them: they are left out of it."},
+    {24111, "The signed file is not the one the signature was written in."},
+    {24112, "{0} form(s) were still open at the end of the document: they were closed with it."},
+    {24113, "The radio group \"{0}\" has more than one button drawn selected: the last one, \"{1}\", is its value."},
 
     // Text and paint (24120 to 24129).
 

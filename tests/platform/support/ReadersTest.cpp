@@ -165,6 +165,35 @@ TEST(ReadersTest, PasswordsReachEveryReader)
     EXPECT_EQ(renderMupdf(encrypted, 1, 72, {.owner = "owner"}).pixel(125, 175), red);
 }
 
+TEST(ReadersTest, PdfJsReadsTextAndFields)
+{
+    if (!pdfJsAvailable())
+        GTEST_SKIP() << "node is not installed";
+    std::vector<std::string> objects = onePageObjects();
+    // A text field on the page, listed by the form.
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] >> >>";
+    objects[2].insert(objects[2].size() - 2, "/Annots [6 0 R] ");
+    objects.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (city) /V (Lyon) /Rect [72 600 200 620] /P 3 0 R "
+                      "/DA (/Helv 10 Tf 0 g) >>");
+    TempPdf plain(buildPdf(objects).bytes);
+    EXPECT_EQ(pdfJsText(plain), (std::vector<std::vector<std::string>>{{"Hello"}}));
+    const nlohmann::json fields = pdfJsFields(plain);
+    ASSERT_TRUE(fields.contains("fields")) << fields.dump();
+    EXPECT_EQ(fields["fields"]["city"][0]["value"], "Lyon");
+    EXPECT_EQ(fields["pages"][0][0]["fieldName"], "city");
+    EXPECT_EQ(fields["pages"][0][0]["fieldValue"], "Lyon");
+
+    TempPdf encrypted;
+    const ProcessResult made =
+        runProcess({"qpdf", "--encrypt", "user", "owner", "256", "--", plain.path(), encrypted.path()});
+    ASSERT_TRUE(made.succeeded()) << made.describe();
+    EXPECT_EQ(pdfJsText(encrypted, {.user = "user"}), (std::vector<std::vector<std::string>>{{"Hello"}}));
+    // Without its password, or when the file is no PDF, the query fails the test.
+    EXPECT_NONFATAL_FAILURE(pdfJsText(encrypted), "PasswordException");
+    TempPdf broken(std::string_view("%PDF-1.4\nnot a document\n"));
+    EXPECT_NONFATAL_FAILURE(pdfJsFields(broken), "pdfjs");
+}
+
 TEST(ReadersTest, DocumentWithoutPagesIsLeftToQpdf)
 {
     const HandPdf hand = buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
