@@ -246,6 +246,27 @@ private:
     // does not exist.
     void writePendingPage();
 
+    // Life cycle
+    // Where the document stands. A refused call leaves it where it was; a failure after bytes of the
+    // file were written, or a failed write of the host's stream, breaks it for good.
+    enum class State : std::uint8_t { NotStarted, Started, InPage, Ended, Broken };
+    // Refuses call, with a message that names it, unless the document is started and not ended.
+    void requireStarted(const char16_t* call) const;
+    // Refuses call unless a page is open.
+    void requirePage(const char16_t* call) const;
+    // Refuses call once the document has ended or broken; it may come before startDocument.
+    void requireOpen(const char16_t* call) const;
+    // Runs a step that writes to the file: when it throws after the file has changed, or the host's
+    // stream failed, the document is broken and the error goes on to the host.
+    template <class Step>
+    void writeStep(Step&& step);
+    // endDocument's writing steps, in file order.
+    void writeDocumentEnd();
+    // What setDocumentSecurity refuses, checked before anything of it is kept or written.
+    void checkDocumentSecurity(const PDFSecurity& security) const;
+    State state_ = State::NotStarted;
+    Core::String brokenBy_;
+
     PDFSettings settings_;
     SmartPtr<PDFStream> output_;
     SmartPtr<Core::IO::Stream> outputStream_;

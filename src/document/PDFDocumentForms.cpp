@@ -2,6 +2,7 @@
 #include <cmath>
 #include <utility>
 
+#include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Exception.h"
@@ -105,6 +106,7 @@ void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing:
     if (font) {
         if (!*font)
             Core::throwNullPointer();
+        NumberCheck(*trailer_, u"A form field").nonNegative((*font)->getFontSize(), u"its font size");
         // Finds the font program now: one that cannot be found stops the call here, not the end of the
         // document.
         trailer_->getResourceManager()->getFont(*font);

@@ -1,5 +1,6 @@
 #include "drawpdf/PDFRenderContextBase.h"
 
+#include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
 
 #include "drawpdf/PDFDocument.h"
@@ -52,7 +53,11 @@ void PDFRenderContextBase::setFill(SmartPtr<Drawing::Brush> brush)
         refuseOwnPattern();
     page_->setFill(std::move(brush));
 }
-void PDFRenderContextBase::setClip(const Drawing::PathList& paths) { page_->setClip(paths); }
+void PDFRenderContextBase::setClip(const Drawing::PathList& paths)
+{
+    NumberCheck(*trailer_, u"setClip").clip(paths);
+    page_->setClip(paths);
+}
 void PDFRenderContextBase::setTransform(const Drawing::Matrix& matrix) { page_->setTransform(matrix); }
 void PDFRenderContextBase::setFont(SmartPtr<Drawing::Font> font) { page_->setFont(std::move(font)); }
 

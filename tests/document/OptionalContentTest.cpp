@@ -268,7 +268,7 @@ TEST(OptionalContent, UnknownLayersAndMissingPagesChangeNothing)
     // Without a page nothing is registered or opened.
     MemoryDocument file(uncompressed());
     file.document->startDocument();
-    EXPECT_THROW(file.document->beginMarkOptionalContent({u"Early", true}), Core::NullPointerException);
+    EXPECT_THROW(file.document->beginMarkOptionalContent({u"Early", true}), Core::Exception);
     file.document->startPage(square);
     file.document->endMarkOptionalContent();
     file.document->endPage();
