@@ -2,6 +2,8 @@
 #include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
+#include "drawpdf/PDFRenderContextBase.h"
+#include "drawpdf/drawing/Stroke.h"
 #include "drawpdf/core/Exception.h"
 #include "page/PDFPage.h"
 
@@ -12,8 +14,10 @@ namespace Drawing::PDF {
 void PDFDocument::setStroke(SmartPtr<Drawing::Stroke> stroke)
 {
     requirePage(u"setStroke");
-    if (stroke)
+    if (stroke) {
         NumberCheck(*trailer_, u"setStroke").stroke(*stroke);
+        PDFRenderContextBase::requireLiveCell(stroke->getBrush().get(), u"setStroke");
+    }
     currentPage_->setStroke(std::move(stroke));
 }
 
@@ -22,6 +26,7 @@ void PDFDocument::setFill(SmartPtr<Drawing::Brush> brush)
     requirePage(u"setFill");
     if (brush)
         NumberCheck(*trailer_, u"setFill").brush(*brush);
+    PDFRenderContextBase::requireLiveCell(brush.get(), u"setFill");
     currentPage_->setFill(std::move(brush));
 }
 
@@ -120,6 +125,8 @@ void PDFDocument::drawImage(SmartPtr<Drawing::Image> image, float x, float y, fl
 void PDFDocument::drawDocumentFragment(SmartPtr<Drawing::IOutputContext> fragment)
 {
     requirePage(u"drawDocumentFragment");
+    if (const auto* part = dynamic_cast<const PDFRenderContextBase*>(fragment.get()))
+        part->requireDocument(u"drawDocumentFragment");
     currentPage_->drawDocumentFragment(fragment);
 }
 

@@ -17,6 +17,7 @@
 #include "drawpdf/drawing/Path.h"
 #include "drawpdf/drawing/PathCommand.h"
 #include "drawpdf/drawing/PatternBrush.h"
+#include "drawpdf/drawing/ResourceManagerImpl.h"
 #include "drawpdf/drawing/Stroke.h"
 #include "support/Documents.h"
 #include "support/ReaderCheck.h"
@@ -423,6 +424,64 @@ TEST_F(LifeCycle, RefusedStartsUnderPDFA)
         const TempPdf checked = checkPdf(file.bytes());
         EXPECT_NE(pdfText(checked).find("Mended"), std::string::npos);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A fragment or pattern context outlives its document only as a handle that refuses every call.
+TEST(ContextLifeCycle, ContextsOfADestroyedDocumentRefuse)
+{
+    SmartPtr<Drawing::IOutputContext> fragment;
+    SmartPtr<Drawing::IOutputContext> cell;
+    {
+        MemoryDocument file(uncompressed());
+        file.document->startDocument();
+        fragment = file.document->createDocumentFragment(50, 50);
+        cell = file.document->createPatternOutputContext(10, 10);
+        fragment->drawLine(0, 0, 10, 10);
+    }
+    for (const auto& context : {fragment, cell}) {
+        EXPECT_EQ(messageOf([&] { context->drawLine(0, 0, 5, 5); }), 24042);
+        EXPECT_EQ(messageOf([&] { context->setFill(solid(0, 0, 0)); }), 24042);
+        EXPECT_EQ(messageOf([&] { context->drawText(u"late", 0, 1, 1, 0, false); }), 24042);
+        EXPECT_EQ(messageOf([&] { context->getResourceManager(); }), 24042);
+    }
+    // Nor can a new document draw them.
+    MemoryDocument other(uncompressed());
+    other.document->startDocument();
+    other.document->startPage(a5);
+    EXPECT_EQ(messageOf([&] { other.document->drawDocumentFragment(fragment); }), 24042);
+    EXPECT_EQ(messageOf([&] { other.document->setFill(makeSmart<Drawing::PatternBrush>(cell)); }), 24042);
+    other.document->endPage();
+    other.document->endDocument();
+    checkPdf(other.bytes());
+}
+
+// Pattern cells that would paint with each other, directly or through a third, are refused: each would
+// keep the other alive, and neither would ever be freed.
+TEST(ContextLifeCycle, CellsPaintingWithEachOtherAreRefused)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    doc.startDocument();
+    auto a = doc.createPatternOutputContext(10, 10);
+    auto b = doc.createPatternOutputContext(10, 10);
+    auto c = doc.createPatternOutputContext(10, 10);
+    a->setFill(makeSmart<Drawing::PatternBrush>(b));
+    b->setStroke(makeSmart<Drawing::Stroke>(SmartPtr<Drawing::Brush>(makeSmart<Drawing::PatternBrush>(c)), 1.0f));
+    EXPECT_THROW(c->setFill(makeSmart<Drawing::PatternBrush>(a)), Core::InvalidArgumentException);
+    EXPECT_THROW(b->setFill(makeSmart<Drawing::PatternBrush>(a)), Core::InvalidArgumentException);
+    c->drawRectangle(0, 0, 5, 5, 0, 0);
+    b->drawRectangle(0, 0, 5, 5, 0, 0);
+    a->drawRectangle(0, 0, 5, 5, 0, 0);
+    doc.startPage(a5);
+    doc.setFill(makeSmart<Drawing::PatternBrush>(a));
+    doc.drawRectangle(10, 10, 100, 100, 0, 0);
+    doc.endPage();
+    doc.endDocument();
+    checkPdf(file.bytes());
 }
 
 } // namespace
