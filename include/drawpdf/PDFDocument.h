@@ -56,7 +56,14 @@ public:
     PDFDocument& operator=(const PDFDocument& other);
     ~PDFDocument() override;
 
-    // Life cycle.
+    // Life cycle: startDocument once, then pages (startPage, drawing, endPage), then endDocument once.
+    // A call out of this order is refused with a numbered Core::Exception that names it (24027 to
+    // 24030) and changes nothing; so is a host number that is not finite or beyond what readers can
+    // read (24034 to 24037, Core::InvalidArgumentException). startDocument checks the passwords and the
+    // output intent's profile before it writes the header, so a refused start writes nothing and may be
+    // called again once the settings are mended. A failed write of the host's stream (24032, 24033), or a
+    // failure that left part of an object in the file, breaks the document: every later call throws
+    // 24031, and endDocument never returns over a damaged file.
     Drawing::OutputType getType() const override { return Drawing::OutputType::Document; }
     void startDocument() override;
     void startPage(const Drawing::SizeF& size) override;
@@ -66,7 +73,8 @@ public:
     // Settings.
     void overrideSettings(PDFSettings& settings);
     PDFSettings getSettings() const;
-    // Continues the file on another stream; byte positions go on from the earlier stream's length.
+    // Continues the file on another stream; byte positions go on from the earlier stream's length. A
+    // null stream is refused (24041).
     void setMergedOutputStream(SmartPtr<Core::IO::Stream> stream);
     void setVisibleSignature() noexcept { visibleSignature_ = true; }
     void setSigRefFromRoot() noexcept { sigRefFromRoot_ = true; }
