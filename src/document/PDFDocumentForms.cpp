@@ -37,12 +37,14 @@ SmartPtr<Field> makeField(const SmartPtr<PDFTrailer>& trailer, const SmartPtr<PD
 
 void PDFDocument::beginForm()
 {
+    requireOpen(u"beginForm");
     auto acroForm = trailer_->ensureAcroForm();
     formStack_.push_back(makeSmart<PDFFormResource>(trailer_, std::move(acroForm)));
 }
 
 void PDFDocument::endForm()
 {
+    requireOpen(u"endForm");
     if (formStack_.empty())
         return;
     trailer_->getAcroForm()->addForm(formStack_.back());
@@ -116,6 +118,7 @@ void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing:
 SmartPtr<PDFFormResource> PDFDocument::beginField(XFormTriggerList& actions, const Drawing::RectF& rect,
                                                   const Drawing::Matrix* matrix, const SmartPtr<Drawing::Font>* font)
 {
+    requireOpen(u"A form field drawer");
     foToPdfIds(actions);
     if (!currentPage_)
         Core::throwNullPointer();

@@ -175,6 +175,7 @@ TEST_F(LifeCycle, RefusedCallsChangeNothing)
          [](PDFDocument& d) { d.startPage(a5); }, 24030, nothing, {"Before"}},
         {"title after endDocument", uncompressed(), finished,
          [](PDFDocument& d) { d.setTitle(u"late"); }, 24030, nothing, {"Before"}},
+        {"form after endDocument", uncompressed(), finished, [](PDFDocument& d) { d.beginForm(); }, 24030, nothing, {"Before"}},
         // Host values the writer cannot write.
         {"page width NaN", uncompressed(), pageEnded, [](PDFDocument& d) { d.startPage({nan, 100}); }, 24034, anotherPageAndEnd,
          {"Before", "After"}},
@@ -298,6 +299,7 @@ TEST_F(LifeCycle, FailingStreamBreaksTheDocument)
     const std::function<void(PDFDocument&)> calls[] = {
         [](PDFDocument& d) { d.startDocument(); },
         [](PDFDocument& d) { d.setTitle(u"Broken"); },
+        [](PDFDocument& d) { d.beginForm(); d.endForm(); },
         [](PDFDocument& d) { page(d, u"One"); },
         [](PDFDocument& d) { d.endPage(); },
         [](PDFDocument& d) { page(d, u"Two"); },
