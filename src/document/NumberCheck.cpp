@@ -94,9 +94,8 @@ void NumberCheck::clip(const std::vector<SmartPtr<Path>>& paths) const
             continue;
         path(*clipPath, u"a clipping point");
         const auto commands = clipPath->getCommands();
-        const bool onlyClose = !commands.empty() && std::all_of(commands.begin(), commands.end(), [](const PathCommand& c) {
-            return c.type == PathCommandType::Close;
-        });
+        const auto isClose = [](const PathCommand& c) { return c.type == PathCommandType::Close; };
+        const bool onlyClose = !commands.empty() && std::all_of(commands.begin(), commands.end(), isClose);
         if (onlyClose)
             throwAtCodeLocation(Core::InvalidArgumentException(24043, {Core::String(call_)}), "NumberCheck", __LINE__);
     }

@@ -72,7 +72,8 @@ void PDFDocument::requireOpen(const char16_t* call) const
 {
     if (state_ == State::Broken || output_->hasFailed()) {
         const Core::String reason = state_ == State::Broken ? brokenBy_ : output_->failure();
-        throwAtCodeLocation(Core::Exception(24031, Core::VariantArray{Core::String(call), reason}), "PDFDocument", __LINE__);
+        throwAtCodeLocation(Core::Exception(24031, Core::VariantArray{Core::String(call), reason}), "PDFDocument",
+                            __LINE__);
     }
     if (state_ == State::Ended)
         throwAtCodeLocation(Core::Exception(24030, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
@@ -96,7 +97,8 @@ void PDFDocument::startDocument()
 {
     requireOpen(u"startDocument");
     if (state_ != State::NotStarted)
-        throwAtCodeLocation(Core::Exception(24028, Core::VariantArray{Core::String(u"startDocument")}), "PDFDocument", __LINE__);
+        throwAtCodeLocation(Core::Exception(24028, Core::VariantArray{Core::String(u"startDocument")}), "PDFDocument",
+                            __LINE__);
     // Whatever can refuse the settings is checked before the first byte: a refused start writes nothing,
     // and the host can mend the settings and start again. A document asked to be encrypted is never
     // written in the clear. The passwords are the current settings' (overrideSettings mends them).

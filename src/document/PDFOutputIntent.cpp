@@ -22,8 +22,8 @@ std::uint32_t bigEndian32(const Core::ByteArray& bytes, std::size_t offset) noex
 
 [[noreturn]] void refuseProfile(const char16_t* reason, int line)
 {
-    throwAtCodeLocation(Core::Exception(24040, Core::VariantArray{Core::String(PDFOutputIntent::profileResourceName), Core::String(reason)}),
-                        "PDFOutputIntent", line);
+    Core::VariantArray arguments{Core::String(PDFOutputIntent::profileResourceName), Core::String(reason)};
+    throwAtCodeLocation(Core::Exception(24040, std::move(arguments)), "PDFOutputIntent", line);
 }
 
 } // namespace

@@ -40,19 +40,13 @@ void PDFRenderContextBase::setPage(SmartPtr<PDFPage> page)
 void PDFRenderContextBase::requireDocument(const char16_t* call) const
 {
     if (!life_ || !life_->alive)
-        throwAtCodeLocation(Core::Exception(24042, Core::VariantArray{Core::String(call)}), "PDFRenderContextBase", __LINE__);
-}
-
-void PDFRenderContextBase::requireLiveCell(const Drawing::Brush* brush, const char16_t* call)
-{
-    const auto* pattern = dynamic_cast<const Drawing::PatternBrush*>(brush);
-    if (const auto* cell = pattern ? dynamic_cast<const PDFRenderContextBase*>(pattern->getPatternRenderContext().get()) : nullptr)
-        cell->requireDocument(call);
+        throwAtCodeLocation(Core::Exception(24042, Core::VariantArray{Core::String(call)}), "PDFRenderContextBase",
+                            __LINE__);
 }
 
 namespace {
 
-// The cells the brush paints with: its own, when it is a pattern brush.
+// The cell the brush paints with, when it is a pattern brush.
 const PDFRenderContextBase* cellOf(const Drawing::Brush* brush)
 {
     const auto* pattern = dynamic_cast<const Drawing::PatternBrush*>(brush);
@@ -60,6 +54,12 @@ const PDFRenderContextBase* cellOf(const Drawing::Brush* brush)
 }
 
 } // namespace
+
+void PDFRenderContextBase::requireLiveCell(const Drawing::Brush* brush, const char16_t* call)
+{
+    if (const PDFRenderContextBase* cell = cellOf(brush))
+        cell->requireDocument(call);
+}
 
 bool PDFRenderContextBase::isOwnPattern(const Drawing::Brush* brush) const
 {
