@@ -268,6 +268,8 @@ private:
     // stream failed, the document is broken and the error goes on to the host.
     template <class Step>
     void writeStep(Step&& step);
+    // Remembers the error that broke the document, for the refusals of every later call.
+    void breakDocument(const std::exception& error);
     // endDocument's writing steps, in file order.
     void writeDocumentEnd();
     // What setDocumentSecurity refuses, checked before anything of it is kept or written.

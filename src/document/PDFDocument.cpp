@@ -49,6 +49,15 @@ PDFDocument::PDFDocument(const PDFDocument&) = default;
 PDFDocument& PDFDocument::operator=(const PDFDocument&) = default;
 PDFDocument::~PDFDocument() = default;
 
+void PDFDocument::breakDocument(const std::exception& error)
+{
+    state_ = State::Broken;
+    if (const auto* numbered = dynamic_cast<const Core::Exception*>(&error))
+        brokenBy_ = numbered->getMessage();
+    else
+        brokenBy_ = Core::String::fromUtf8(error.what());
+}
+
 template <class Step>
 void PDFDocument::writeStep(Step&& step)
 {
@@ -57,13 +66,8 @@ void PDFDocument::writeStep(Step&& step)
         step();
     } catch (const std::exception& error) {
         // Half an object, or bytes the host's stream lost, cannot be taken back: the file stays broken.
-        if (output_->hasFailed() || output_->getPosition() != before) {
-            state_ = State::Broken;
-            if (const auto* numbered = dynamic_cast<const Core::Exception*>(&error))
-                brokenBy_ = numbered->getMessage();
-            else
-                brokenBy_ = Core::String::fromUtf8(error.what());
-        }
+        if (output_->hasFailed() || output_->getPosition() != before)
+            breakDocument(error);
         throw;
     }
 }
@@ -169,11 +173,7 @@ void PDFDocument::endDocument()
         writeDocumentEnd();
     } catch (const std::exception& error) {
         // Part of the tail may be written, or a signed file half copied: no end of it is a valid file.
-        state_ = State::Broken;
-        if (const auto* numbered = dynamic_cast<const Core::Exception*>(&error))
-            brokenBy_ = numbered->getMessage();
-        else
-            brokenBy_ = Core::String::fromUtf8(error.what());
+        breakDocument(error);
         throw;
     }
     state_ = State::Ended;
