@@ -290,17 +290,28 @@ TEST_F(LifeCycle, FailingStreamBreaksTheDocument)
     const struct {
         const char* name;
         PDFSettings settings;
+        Password password;
     } kinds[] = {
-        {"plain", uncompressed()},
-        {"compressed", PDFSettings()},
-        {"encrypted", withPasswords(u"user", u"owner")},
-        {"PDF/A-1b", uncompressed(Drawing::PDF::PDFA1b)},
+        {"plain", uncompressed(), {}},
+        {"compressed", PDFSettings(), {}},
+        {"encrypted", withPasswords(u"user", u"owner"), {.user = "user"}},
+        {"PDF/A-1b", uncompressed(Drawing::PDF::PDFA1b), {}},
     };
     const std::function<void(PDFDocument&)> calls[] = {
         [](PDFDocument& d) { d.startDocument(); },
         [](PDFDocument& d) { d.setTitle(u"Broken"); },
         [](PDFDocument& d) { d.beginForm(); d.endForm(); },
         [](PDFDocument& d) { page(d, u"One"); },
+        [](PDFDocument& d) {
+            // A form XObject and a tiling pattern, written with the file tail.
+            auto fragment = d.createDocumentFragment(40, 40);
+            fragment->drawRectangle(0, 0, 20, 20, 0, 0);
+            d.drawDocumentFragment(fragment);
+            auto cell = d.createPatternOutputContext(8, 8);
+            cell->drawLine(0, 0, 8, 8);
+            d.setFill(makeSmart<Drawing::PatternBrush>(cell));
+            d.drawRectangle(100, 100, 50, 50, 0, 0);
+        },
         [](PDFDocument& d) { d.endPage(); },
         [](PDFDocument& d) { page(d, u"Two"); },
         [](PDFDocument& d) { d.endPage(); },
@@ -316,6 +327,7 @@ TEST_F(LifeCycle, FailingStreamBreaksTheDocument)
                 call(doc);
         }
         ASSERT_GT(counter->writes(), 3);
+        checkPdf(*counter, {.password = kind.password});
         for (int failAt = 1; failAt <= counter->writes(); ++failAt) {
             SCOPED_TRACE(failAt);
             auto stream = makeSmart<FlakyStream>(failAt);
