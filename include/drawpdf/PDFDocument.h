@@ -56,7 +56,14 @@ public:
     PDFDocument& operator=(const PDFDocument& other);
     ~PDFDocument() override;
 
-    // Life cycle.
+    // Life cycle: startDocument once, then pages (startPage, drawing, endPage), then endDocument once.
+    // A call out of this order is refused with a numbered Core::Exception that names it (24027 to
+    // 24030) and changes nothing; so is a host number that is not finite or beyond what readers can
+    // read (24034 to 24037, Core::InvalidArgumentException). startDocument checks the passwords and the
+    // output intent's profile before it writes the header, so a refused start writes nothing and may be
+    // called again once the settings are mended. A failed write of the host's stream (24032, 24033), or a
+    // failure that left part of an object in the file, breaks the document: every later call throws
+    // 24031, and endDocument never returns over a damaged file.
     Drawing::OutputType getType() const override { return Drawing::OutputType::Document; }
     void startDocument() override;
     void startPage(const Drawing::SizeF& size) override;
@@ -74,7 +81,8 @@ public:
     // or tagging before startDocument throw Core::NullPointerException.
     void overrideSettings(PDFSettings& settings);
     PDFSettings getSettings() const;
-    // Continues the file on another stream; byte positions go on from the earlier stream's length.
+    // Continues the file on another stream; byte positions go on from the earlier stream's length. A
+    // null stream is refused (24041).
     void setMergedOutputStream(SmartPtr<Core::IO::Stream> stream);
     void setVisibleSignature() noexcept { visibleSignature_ = true; }
     void setSigRefFromRoot() noexcept { sigRefFromRoot_ = true; }
@@ -265,6 +273,29 @@ private:
     // Writes the current page when it was started but never ended, so the page tree names no object that
     // does not exist.
     void writePendingPage();
+
+    // Life cycle
+    // Where the document stands. A refused call leaves it where it was; a failure after bytes of the
+    // file were written, or a failed write of the host's stream, breaks it for good.
+    enum class State : std::uint8_t { NotStarted, Started, InPage, Ended, Broken };
+    // Refuses call, with a message that names it, unless the document is started and not ended.
+    void requireStarted(const char16_t* call) const;
+    // Refuses call unless a page is open.
+    void requirePage(const char16_t* call) const;
+    // Refuses call once the document has ended or broken; it may come before startDocument.
+    void requireOpen(const char16_t* call) const;
+    // Runs a step that writes to the file: when it throws after the file has changed, or the host's
+    // stream failed, the document is broken and the error goes on to the host.
+    template <class Step>
+    void writeStep(Step&& step);
+    // Remembers the error that broke the document, for the refusals of every later call.
+    void breakDocument(const std::exception& error);
+    // endDocument's writing steps, in file order.
+    void writeDocumentEnd();
+    // What setDocumentSecurity refuses, checked before anything of it is kept or written.
+    void checkDocumentSecurity(const PDFSecurity& security) const;
+    State state_ = State::NotStarted;
+    Core::String brokenBy_;
 
     PDFSettings settings_;
     SmartPtr<PDFStream> output_;

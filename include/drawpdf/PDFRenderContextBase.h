@@ -9,6 +9,7 @@ namespace Drawing::PDF {
 
 class PDFPage;
 class PDFTrailer;
+class PDFTrailerLife;
 
 // The drawing surface of a page-like part of a document: a document fragment or a tiling-pattern cell.
 // Drawing calls go to the part as they go to a page, with one difference: the transformation is taken as
@@ -16,7 +17,8 @@ class PDFTrailer;
 // transformation of whatever draws it. The page brackets do nothing: a context records from the moment
 // it is made. Fragments and patterns are made by the document, not by a context.
 //
-// A context belongs to the document that made it and must not outlive it.
+// A context belongs to the document that made it. Once that document is destroyed, every call of the
+// context is refused (message 24042), and so is drawing it or painting with it elsewhere.
 class DRAWPDF_API PDFRenderContextBase : public Drawing::IOutputContext {
 public:
     PDFRenderContextBase(const PDFRenderContextBase& other);
@@ -60,6 +62,11 @@ public:
     SmartPtr<Drawing::ResourceManager> getResourceManager() const override;
     void setProperty(const Drawing::DrawingProperty& property) override;
 
+    // Refuses call unless the document that made this context still exists.
+    void requireDocument(const char16_t* call) const;
+    // The same for the cell of a pattern brush; other brushes pass.
+    static void requireLiveCell(const Drawing::Brush* brush, const char16_t* call);
+
     // The page-like object that receives the drawing (for the library).
     const SmartPtr<PDFPage>& getPage() const noexcept { return page_; }
     PDFTrailer* getTrailer() const noexcept { return trailer_; }
@@ -69,10 +76,12 @@ protected:
     void setPage(SmartPtr<PDFPage> page);
 
 private:
-    // Whether the brush paints with this context's own cell.
+    // Whether the brush paints with this context's own cell, or with a cell that paints with it, however
+    // far down: the cells would hold each other, and never be freed.
     bool isOwnPattern(const Drawing::Brush* brush) const;
 
     PDFTrailer* trailer_;
+    SmartPtr<PDFTrailerLife> life_;
     SmartPtr<PDFPage> page_;
 };
 

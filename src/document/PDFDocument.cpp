@@ -1,5 +1,6 @@
 #include "drawpdf/PDFDocument.h"
 
+#include "document/NumberCheck.h"
 #include "document/PDFCatalog.h"
 #include "document/PDFOutputIntent.h"
 #include "document/PDFStream.h"
@@ -45,20 +46,88 @@ PDFDocument::PDFDocument(const PDFDocument&) = default;
 PDFDocument& PDFDocument::operator=(const PDFDocument&) = default;
 PDFDocument::~PDFDocument() = default;
 
+void PDFDocument::breakDocument(const std::exception& error)
+{
+    state_ = State::Broken;
+    if (const auto* numbered = dynamic_cast<const Core::Exception*>(&error))
+        brokenBy_ = numbered->getMessage();
+    else
+        brokenBy_ = Core::String::fromUtf8(error.what());
+}
+
+template <class Step>
+void PDFDocument::writeStep(Step&& step)
+{
+    const std::uint64_t before = output_->getPosition();
+    try {
+        step();
+    } catch (const std::exception& error) {
+        // Half an object, or bytes the host's stream lost, cannot be taken back: the file stays broken.
+        if (output_->hasFailed() || output_->getPosition() != before)
+            breakDocument(error);
+        throw;
+    }
+}
+
+void PDFDocument::requireOpen(const char16_t* call) const
+{
+    if (state_ == State::Broken || output_->hasFailed()) {
+        const Core::String reason = state_ == State::Broken ? brokenBy_ : output_->failure();
+        throwAtCodeLocation(Core::Exception(24031, Core::VariantArray{Core::String(call), reason}), "PDFDocument",
+                            __LINE__);
+    }
+    if (state_ == State::Ended)
+        throwAtCodeLocation(Core::Exception(24030, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
+}
+
+void PDFDocument::requireStarted(const char16_t* call) const
+{
+    requireOpen(call);
+    if (state_ == State::NotStarted)
+        throwAtCodeLocation(Core::Exception(24027, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
+}
+
+void PDFDocument::requirePage(const char16_t* call) const
+{
+    requireStarted(call);
+    if (state_ != State::InPage)
+        throwAtCodeLocation(Core::Exception(24029, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
+}
+
 void PDFDocument::startDocument()
 {
-    catalog_ = makeSmart<PDFCatalog>(trailer_.get());
-    pages_ = makeSmart<PDFPages>(trailer_.get());
+    requireOpen(u"startDocument");
+    if (state_ != State::NotStarted)
+        throwAtCodeLocation(Core::Exception(24028, Core::VariantArray{Core::String(u"startDocument")}), "PDFDocument",
+                            __LINE__);
+    // Whatever can refuse the settings is checked before the first byte: a refused start writes nothing,
+    // and the host can mend the settings and start again. A document asked to be encrypted is never
+    // written in the clear. The passwords are the current settings' (overrideSettings mends them).
+    const PDFSettings current = trailer_->getSettings();
+    SmartPtr<PDFSecurity> security;
+    if (!current.userPassword.empty() || !current.ownerPassword.empty()) {
+        security = makeSmart<PDFSecurity>(current.userPassword, current.ownerPassword, current.permissions, true);
+        checkDocumentSecurity(*security);
+    }
+    // A start refused by the output intent's profile keeps these for the next one: their numbers are
+    // the trailer's already.
+    if (!catalog_)
+        catalog_ = makeSmart<PDFCatalog>(trailer_.get());
+    if (!pages_)
+        pages_ = makeSmart<PDFPages>(trailer_.get());
     if (trailer_->isTaggingRequired())
         ensureStructTreeRoot();
     if (trailer_->isPDFX() || trailer_->isPDFA())
         catalog_->ensureOutputIntent();
     trailer_->setCatalog(catalog_.get());
-    trailer_->fixHeader();
-    output_->write(trailer_->getHeader());
-    output_->writeBytes(binaryComment, sizeof binaryComment);
-    if (!settings_.userPassword.empty() || !settings_.ownerPassword.empty())
-        setDocumentSecurity(makeSmart<PDFSecurity>(settings_.userPassword, settings_.ownerPassword, settings_.permissions, true));
+    writeStep([&] {
+        trailer_->fixHeader();
+        output_->write(trailer_->getHeader());
+        output_->writeBytes(binaryComment, sizeof binaryComment);
+        if (security)
+            setDocumentSecurity(security);
+    });
+    state_ = State::Started;
 }
 
 // A marked-content sequence ends in the content stream it began in (ISO 32000-1, 14.6): what the host
@@ -89,25 +158,46 @@ void PDFDocument::writePendingPage()
 
 void PDFDocument::startPage(const Drawing::SizeF& size)
 {
-    writePendingPage();
+    requireStarted(u"startPage");
+    const NumberCheck check(*trailer_, u"startPage");
+    check.positive(size.width, u"the page width");
+    check.positive(size.height, u"the page height");
+    writeStep([&] { writePendingPage(); });
+    state_ = State::Started;
     currentPage_ = makeSmart<PDFPage>(trailer_.get(), *pages_, size);
     currentPageWritten_ = false;
     // Nothing a page left open reaches the next one.
     markedContentStack_.clear();
     optionalContentStack_.clear();
+    state_ = State::InPage;
     trailer_->resetMarkedContentCounter();
 }
 
 void PDFDocument::endPage()
 {
-    if (!currentPage_)
-        Core::throwNullPointer();
-    closeOpenMarkedContent();
-    currentPage_->write(output_);
+    requirePage(u"endPage");
+    writeStep([&] {
+        closeOpenMarkedContent();
+        currentPage_->write(output_);
+    });
     currentPageWritten_ = true;
+    state_ = State::Started;
 }
 
 void PDFDocument::endDocument()
+{
+    requireStarted(u"endDocument");
+    try {
+        writeDocumentEnd();
+    } catch (const std::exception& error) {
+        // Part of the tail may be written, or a signed file half copied: no end of it is a valid file.
+        breakDocument(error);
+        throw;
+    }
+    state_ = State::Ended;
+}
+
+void PDFDocument::writeDocumentEnd()
 {
     writePendingPage();
     // Forms the host left open: their fields are listed by pages already, so they must be written.
@@ -154,9 +244,12 @@ void PDFDocument::overrideSettings(PDFSettings& settings)
         if (!sameRules && (getPageCount() > 0 || fragmentCounter_ > 0 || patternCellMade_ || document.holdsResources()))
             throwAtCodeLocation(Core::Exception(24062), "PDFDocument", __LINE__);
     }
-    // startDocument encrypts with the passwords the document was constructed with.
-    if (settings.userPassword != settings_.userPassword || settings.ownerPassword != settings_.ownerPassword ||
-        settings.permissions != settings_.permissions)
+    // Once started, the document is encrypted with the passwords it started with; before that an override
+    // may still mend them.
+    const PDFSettings& current = document.settings();
+    if (state_ != State::NotStarted &&
+        (settings.userPassword != current.userPassword || settings.ownerPassword != current.ownerPassword ||
+         settings.permissions != current.permissions))
         throwAtCodeLocation(Core::Exception(24063), "PDFDocument", __LINE__);
     if (pdfa && !document.isPDFA())
         PDFOutputIntent::loadProfile();
@@ -197,15 +290,48 @@ PDFSettings PDFDocument::getSettings() const
 
 void PDFDocument::setMergedOutputStream(SmartPtr<Core::IO::Stream> stream)
 {
-    output_->setStream(std::move(stream));
+    requireOpen(u"setMergedOutputStream");
+    if (!stream)
+        throwAtCodeLocation(Core::InvalidArgumentException(24041, {}), "PDFDocument", __LINE__);
+    writeStep([&] { output_->setStream(std::move(stream)); });
 }
 
-void PDFDocument::setTitle(const Core::String& text) { trailer_->setTitle(text); }
-void PDFDocument::setAuthor(const Core::String& text) { trailer_->setAuthor(text); }
-void PDFDocument::setSubject(const Core::String& text) { trailer_->setSubject(text); }
-void PDFDocument::setKeywords(const Core::String& text) { trailer_->setKeywords(text); }
-void PDFDocument::setCreationDate(const Core::String& text) { trailer_->setCreationDate(text); }
-void PDFDocument::setModifiedDate(const Core::String& text) { trailer_->setModificationDate(text); }
+// The information dictionary is written with the file tail: the texts may change until then.
+void PDFDocument::setTitle(const Core::String& text)
+{
+    requireOpen(u"setTitle");
+    trailer_->setTitle(text);
+}
+
+void PDFDocument::setAuthor(const Core::String& text)
+{
+    requireOpen(u"setAuthor");
+    trailer_->setAuthor(text);
+}
+
+void PDFDocument::setSubject(const Core::String& text)
+{
+    requireOpen(u"setSubject");
+    trailer_->setSubject(text);
+}
+
+void PDFDocument::setKeywords(const Core::String& text)
+{
+    requireOpen(u"setKeywords");
+    trailer_->setKeywords(text);
+}
+
+void PDFDocument::setCreationDate(const Core::String& text)
+{
+    requireOpen(u"setCreationDate");
+    trailer_->setCreationDate(text);
+}
+
+void PDFDocument::setModifiedDate(const Core::String& text)
+{
+    requireOpen(u"setModifiedDate");
+    trailer_->setModificationDate(text);
+}
 
 Core::String PDFDocument::getDocumentId() const
 {

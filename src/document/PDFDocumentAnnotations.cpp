@@ -25,6 +25,7 @@ bool leftOutByStandard(const PDFTrailer& trailer, int warning)
 
 void PDFDocument::draw3DObject(SmartPtr<Drawing::Object3D> object, float x, float y, float width, float height)
 {
+    requirePage(u"draw3DObject");
     if (leftOutByStandard(*trailer_, 24022))
         return;
     PDFPage& page = *currentPage_;
@@ -37,6 +38,7 @@ void PDFDocument::draw3DObject(SmartPtr<Drawing::Object3D> object, float x, floa
 
 void PDFDocument::drawMediaObject(SmartPtr<Drawing::MediaObject> media, float x, float y, float width, float height)
 {
+    requirePage(u"drawMediaObject");
     if (leftOutByStandard(*trailer_, 24023))
         return;
     PDFPage& page = *currentPage_;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <utility>
 
+#include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Exception.h"
@@ -66,12 +67,14 @@ void warnUnshownCharacters(const Core::String& fieldName, const Core::String& te
 
 void PDFDocument::beginForm()
 {
+    requireOpen(u"beginForm");
     auto acroForm = trailer_->ensureAcroForm();
     formStack_.push_back(makeSmart<PDFFormResource>(trailer_, std::move(acroForm)));
 }
 
 void PDFDocument::endForm()
 {
+    requireOpen(u"endForm");
     if (formStack_.empty())
         return;
     trailer_->getAcroForm()->addForm(formStack_.back());
@@ -137,6 +140,7 @@ void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing:
     if (font) {
         if (!*font)
             Core::throwNullPointer();
+        NumberCheck(*trailer_, u"A form field").nonNegative((*font)->getFontSize(), u"its font size");
         // Finds the font program now: one that cannot be found stops the call here, not the end of the
         // document.
         trailer_->getResourceManager()->getFont(*font);
@@ -146,6 +150,7 @@ void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing:
 SmartPtr<PDFFormResource> PDFDocument::beginField(XFormTriggerList& actions, const Drawing::RectF& rect,
                                                   const Drawing::Matrix* matrix, const SmartPtr<Drawing::Font>* font)
 {
+    requireOpen(u"A form field drawer");
     foToPdfIds(actions);
     if (!currentPage_)
         Core::throwNullPointer();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "document/PDFStream.h"
+#include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Exception.h"
@@ -20,6 +21,7 @@ std::int32_t PDFDocument::getPageCount() const
 
 void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
 {
+    requireOpen(u"addHyperLink");
     const PDFHyperLink& given = *link;
     if (trailer_->isPDFX()) {
         Core::Log::warning(Core::String::formatS(24014));
@@ -46,6 +48,11 @@ void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
         throwAtCodeLocation(Core::InvalidArgumentException(u"a link's rectangle must be finite"), "PDFDocumentLinks", __LINE__);
     if (given.uri.empty() && (!std::isfinite(given.targetX) || !std::isfinite(given.targetY)))
         throwAtCodeLocation(Core::InvalidArgumentException(u"a link's target point must be finite"), "PDFDocumentLinks", __LINE__);
+    const NumberCheck check(*trailer_, u"addHyperLink");
+    check.rect(r, u"the link's rectangle");
+    check.point({r.x + r.width, r.y + r.height}, u"the link's far corner");
+    if (given.uri.empty())
+        check.point({given.targetX, given.targetY}, u"the link's target point");
 
     // The document keeps a copy: a change the host makes to its record afterwards cannot undo the checks.
     auto object = makeSmart<PDFHyperLinkObject>(trailer_.get(), makeSmart<PDFHyperLink>(given));

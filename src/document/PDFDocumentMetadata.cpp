@@ -106,6 +106,7 @@ void appendExtensionSchemas(std::string& out)
 
 void PDFDocument::setRDFMetaData(const Core::String& rdf)
 {
+    requireOpen(u"setRDFMetaData");
     // Refused here, where the host can still put it right, rather than when the document ends.
     Core::Xml::RdfText::takeDescriptions(rdf.toUtf8());
     rdfMetadata_.push_back(rdf);

@@ -1,4 +1,5 @@
 // Outlines and optional content of a document.
+#include "document/NumberCheck.h"
 #include "document/PDFCatalog.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
@@ -11,11 +12,15 @@ namespace Drawing::PDF {
 
 void PDFDocument::addOutlineTree(SmartPtr<Drawing::BookmarkNode> node)
 {
+    requireStarted(u"addOutlineTree");
+    if (node)
+        NumberCheck(*trailer_, u"addOutlineTree").outline(*node);
     catalog_->addOutline(std::move(node));
 }
 
 void PDFDocument::beginMarkOptionalContent(const PDFOptionalContent& layer)
 {
+    requirePage(u"beginMarkOptionalContent");
     // PDF/A-1 and PDF/X-1a know no optional content: the drawing stays, the layer is left out.
     if (trailer_->isPDFA() || trailer_->isPDFX()) {
         Core::Log::warning(Core::String::formatS(24020));
@@ -32,6 +37,7 @@ void PDFDocument::beginMarkOptionalContent(const PDFOptionalContent& layer)
 
 void PDFDocument::endMarkOptionalContent()
 {
+    requirePage(u"endMarkOptionalContent");
     // An EMC ends the innermost sequence: one without a layer there would end a marked tag, or
     // another page's content.
     if (markedContentStack_.empty() || markedContentStack_.back() != MarkedContentKind::Layer) {

@@ -10,6 +10,7 @@ namespace Drawing::PDF {
 
 void PDFDocument::insertScript(const Core::String& text, bool documentLevel, std::int32_t id)
 {
+    requireOpen(u"insertScript");
     PDFTrailer& document = *trailer_;
     // PDF/A-1 (ISO 19005-1, 6.6.1) and PDF/X-1a allow no JavaScript. Nothing is made, so no number is
     // left without its object and no /OpenAction names an action that is never written.

@@ -5,12 +5,12 @@
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/PDFSecurity.h"
 #include "drawpdf/core/Exception.h"
+#include "platform/security/SecureWipe.h"
 
 namespace Drawing::PDF {
 
-void PDFDocument::setDocumentSecurity(SmartPtr<PDFSecurity> security)
+void PDFDocument::checkDocumentSecurity(const PDFSecurity& security) const
 {
-    const PDFSecurity& values = *security;
     // PDF/A-1 and PDF/X-1a forbid encryption.
     if (!PdfEncryption::isAllowedFor(*trailer_))
         throwAtCodeLocation(Core::Exception(24012), "PDFDocument", 334);
@@ -18,8 +18,19 @@ void PDFDocument::setDocumentSecurity(SmartPtr<PDFSecurity> security)
     // them into garbage.
     const std::uint64_t headerSize = trailer_->getHeader().size() + 6;
     if (trailer_->isEncrypted() || output_->getPosition() > headerSize)
-        throwAtCodeLocation(Core::Exception(0, Core::String(u"encryption is set once, before anything but the file header is written")),
-                            "PDFDocument", __LINE__);
+        throwAtCodeLocation(Core::Exception(24039), "PDFDocument", __LINE__);
+    // Both passwords are checked, so one the handler cannot hold never leaves the other in force alone.
+    Core::ByteArray user = PdfEncryption::convertPassword(security.userPassword, u"user");
+    Core::Security::wipe(user);
+    Core::ByteArray owner = PdfEncryption::convertPassword(security.ownerPassword, u"owner");
+    Core::Security::wipe(owner);
+}
+
+void PDFDocument::setDocumentSecurity(SmartPtr<PDFSecurity> security)
+{
+    requireOpen(u"setDocumentSecurity");
+    const PDFSecurity& values = *security;
+    checkDocumentSecurity(values);
     trailer_->setEncryption(makeSmart<PdfEncryption>(trailer_.get(), values));
 }
 

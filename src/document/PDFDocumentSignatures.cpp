@@ -43,6 +43,7 @@ void setCertificateStore(const std::string& directory, const std::string& pkcs12
 void PDFDocument::setCertId(SmartPtr<PDFCertId> certId, const Core::String& name, const Core::String& location,
                             const Core::String& reason, const Core::String& fieldName, SmartPtr<TimeStamp> time)
 {
+    requireStarted(u"setCertId");
     const PDFCertId& id = *certId;
     // The signed file is assembled in memory and copied behind the header the host's stream holds, so
     // nothing past that header may have been written yet; and a document has one signature.
@@ -72,6 +73,7 @@ void PDFDocument::setCertId(SmartPtr<PDFCertId> certId, const Core::String& name
 
 void PDFDocument::insertSignature(std::int32_t pageIndex, Drawing::RectF rect)
 {
+    requireStarted(u"insertSignature");
     // Refused here rather than when the document ends, where the file tail would be left half written.
     if (!signatureContents_)
         Core::throwNullPointer();
@@ -111,7 +113,7 @@ void PDFDocument::writeSignedOutput()
     const std::size_t headerLength = trailer_->getHeader().size() + sizeof binaryComment;
     if (const Core::IO::MemoryStream* memory = output_->memoryStream()) {
         if (memory->size() > headerLength)
-            outputStream_->write(memory->bytes().data(), headerLength, memory->size() - headerLength);
+            PDFStream(outputStream_).writeBytes(memory->bytes().data() + headerLength, memory->size() - headerLength);
         return;
     }
     PDFStream(outputStream_).writeBytesFrom(output_->readAll(), headerLength);

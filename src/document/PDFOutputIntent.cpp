@@ -22,9 +22,8 @@ std::uint32_t bigEndian32(const Core::ByteArray& bytes, std::size_t offset) noex
 
 [[noreturn]] void refuseProfile(const char16_t* reason, int line)
 {
-    Core::String detail(u"the output intent's ICC profile \"");
-    detail.append(PDFOutputIntent::profileResourceName).append(Core::String(u"\" ")).append(reason);
-    throwAtCodeLocation(Core::Exception(0, std::move(detail)), "PDFOutputIntent", line);
+    Core::VariantArray arguments{Core::String(PDFOutputIntent::profileResourceName), Core::String(reason)};
+    throwAtCodeLocation(Core::Exception(24040, std::move(arguments)), "PDFOutputIntent", line);
 }
 
 } // namespace
@@ -56,6 +55,9 @@ void PDFOutputIntent::PDFOutputIntentCS::write(SmartPtr<PDFStream> out)
 
 PDFOutputIntent::PDFOutputIntent(PDFTrailer* trailer) : PDFObject(trailer)
 {
+    // The profile is checked before the number is taken: a refused profile leaves no number without its
+    // object, which PDF/A does not allow.
+    prepare();
     takeObjectNumber();
 }
 

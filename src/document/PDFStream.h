@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "drawpdf/core/ByteArray.h"
+#include "drawpdf/core/Exception.h"
 #include "drawpdf/core/Object.h"
 #include "drawpdf/core/SmartPtr.h"
 #include "drawpdf/core/Stream.h"
@@ -44,17 +45,29 @@ public:
     // Switches to another stream; the next byte's position is the total length of the earlier streams.
     void setStream(SmartPtr<Core::IO::Stream> stream);
 
+    // Whether a write or seek of the underlying stream failed: the file then lacks bytes its byte
+    // positions count, and nothing written after it can mend that.
+    bool hasFailed() const noexcept { return failureNumber_ != 0; }
+    // The text of the first failure.
+    Core::String failure() const { return Core::IOException(failureNumber_, {failureArgument_}).getMessage(); }
+
     // The memory stream under this writer, when there is one: lets stream objects compress or copy their
     // data without reading it back first.
     const Core::IO::MemoryStream* memoryStream() const noexcept;
 
 private:
     void writeBuffer();
+    // Every write of the underlying stream goes through here: a failure is remembered and thrown as a
+    // numbered error, whatever the host's stream threw.
+    void put(const std::uint8_t* data, std::size_t start, std::size_t count);
+    [[noreturn]] void fail(int messageNumber, Core::Variant argument, int line);
 
     SmartPtr<Core::IO::Stream> stream_;
     std::string buffer_;
     std::uint64_t baseOffset_ = 0;
     std::uint64_t written_ = 0;
+    int failureNumber_ = 0;
+    Core::Variant failureArgument_;
 };
 
 } // namespace Drawing::PDF

@@ -32,11 +32,8 @@ void PDFStreamObject::writeDictionaryEntries(SmartPtr<PDFStream>) {}
 
 void PDFStreamObject::write(SmartPtr<PDFStream> out)
 {
-    writeObjectHeader(*out);
-    beginDictionary(*out);
-    writeDictionaryEntries(out);
-
-    // Data held in memory are compressed or copied straight from the memory stream: one copy at most.
+    // Data held in memory are compressed or copied straight from the memory stream: one copy at most. The
+    // data are compressed before the header is written, so a failure leaves no half object.
     Core::ByteArray readBack;
     const std::uint8_t* clear = nullptr;
     std::size_t clearSize = 0;
@@ -56,6 +53,10 @@ void PDFStreamObject::write(SmartPtr<PDFStream> out)
         payload = compressed.data();
         payloadSize = compressed.size();
     }
+
+    writeObjectHeader(*out);
+    beginDictionary(*out);
+    writeDictionaryEntries(out);
 
     out->writeFormatted("/Length {0}\n", payloadSize);
     switch (fontFileKind_) {

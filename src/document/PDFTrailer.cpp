@@ -41,7 +41,10 @@ PDFTrailer::PDFTrailer(PDFSettings settings, Core::DateTime creationTime, SmartP
     }
 }
 
-PDFTrailer::~PDFTrailer() = default;
+PDFTrailer::~PDFTrailer()
+{
+    life_->alive = false;
+}
 
 int PDFTrailer::getCatalogObjectNumber()
 {

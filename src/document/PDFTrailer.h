@@ -24,6 +24,13 @@ class PDFStream;
 class PDFViewerPreferences;
 class PdfEncryption;
 
+// Whether a document's registry still exists. Fragment and pattern contexts may outlive their document;
+// they hold this instead of the registry and ask it before every call.
+class PDFTrailerLife : public Core::Object {
+public:
+    bool alive = true;
+};
+
 // The per-document registry behind every object: it hands out object numbers, records where each object
 // was written, keeps the settings and the document-level objects, owns the resource registries and writes
 // the file tail (information dictionary, resources, cross-reference table, trailer).
@@ -31,6 +38,8 @@ class PDFTrailer : public Core::Object {
 public:
     PDFTrailer(PDFSettings settings, Core::DateTime creationTime, SmartPtr<PDFStream> output);
     ~PDFTrailer() override;
+
+    const SmartPtr<PDFTrailerLife>& getLife() const noexcept { return life_; }
 
     // Numbering and offsets.
     int allocateObjectNumber() noexcept { return ++lastObjectNumber_; }
@@ -194,6 +203,7 @@ private:
     void writeFileId(PDFStream& out);
     void writeCrossReferenceTable(PDFStream& out, int size);
 
+    SmartPtr<PDFTrailerLife> life_ = makeSmart<PDFTrailerLife>();
     SmartPtr<PDFStream> output_;
     PDFResourceRegistry<PDFFontResourceManager> fonts_{"F{0}"};
     PDFResourceRegistry<PDFResource> images_{"Im{0}"};

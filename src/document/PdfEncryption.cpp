@@ -76,11 +76,8 @@ Core::ByteArray PdfEncryption::convertPassword(const Core::String& password, con
     if (Core::Encoder::tryConvertToPDFDocEncoding(password, bytes))
         return bytes;
     Core::Security::wipe(bytes);
-    Core::String detail(u"the ");
-    detail.append(role);
-    detail.append(u" password holds a character that PDFDocEncoding cannot represent; "
-                  u"the standard security handler takes PDFDocEncoding passwords only");
-    throwAtCodeLocation(Core::InvalidArgumentException(std::move(detail)), "PdfEncryption", __LINE__);
+    // The message names the password, never its characters: they are a secret.
+    throwAtCodeLocation(Core::InvalidArgumentException(24038, {Core::String(role)}), "PdfEncryption", __LINE__);
 }
 
 std::int32_t PdfEncryption::computePermissions(std::int32_t permissions, bool revision3) noexcept

@@ -1,11 +1,16 @@
 #include "drawpdf/PDFRenderContextBase.h"
 
+#include <unordered_set>
+#include <vector>
+
+#include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
 
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/PatternBrush.h"
 #include "drawpdf/drawing/Stroke.h"
+#include "page/PDFGraphicsState.h"
 #include "page/PDFPage.h"
 
 namespace Drawing::PDF {
@@ -21,7 +26,7 @@ namespace {
 
 } // namespace
 
-PDFRenderContextBase::PDFRenderContextBase(PDFTrailer* trailer) : trailer_(trailer) {}
+PDFRenderContextBase::PDFRenderContextBase(PDFTrailer* trailer) : trailer_(trailer), life_(trailer->getLife()) {}
 
 PDFRenderContextBase::PDFRenderContextBase(const PDFRenderContextBase& other) = default;
 PDFRenderContextBase& PDFRenderContextBase::operator=(const PDFRenderContextBase& other) = default;
@@ -32,52 +37,146 @@ void PDFRenderContextBase::setPage(SmartPtr<PDFPage> page)
     page_ = std::move(page);
 }
 
-bool PDFRenderContextBase::isOwnPattern(const Drawing::Brush* brush) const
+void PDFRenderContextBase::requireDocument(const char16_t* call) const
+{
+    if (!life_ || !life_->alive)
+        throwAtCodeLocation(Core::Exception(24042, Core::VariantArray{Core::String(call)}), "PDFRenderContextBase",
+                            __LINE__);
+}
+
+namespace {
+
+// The cell the brush paints with, when it is a pattern brush.
+const PDFRenderContextBase* cellOf(const Drawing::Brush* brush)
 {
     const auto* pattern = dynamic_cast<const Drawing::PatternBrush*>(brush);
-    const auto* cell = pattern ? dynamic_cast<const PDFRenderContextBase*>(pattern->getPatternRenderContext().get()) : nullptr;
-    return cell && cell->page_ == page_;
+    return pattern ? dynamic_cast<const PDFRenderContextBase*>(pattern->getPatternRenderContext().get()) : nullptr;
+}
+
+} // namespace
+
+void PDFRenderContextBase::requireLiveCell(const Drawing::Brush* brush, const char16_t* call)
+{
+    if (const PDFRenderContextBase* cell = cellOf(brush))
+        cell->requireDocument(call);
+}
+
+bool PDFRenderContextBase::isOwnPattern(const Drawing::Brush* brush) const
+{
+    // Walks the cells that the brush's cell paints with, through their fill and stroke.
+    std::vector<const PDFRenderContextBase*> pending;
+    std::unordered_set<const PDFPage*> seen;
+    if (const PDFRenderContextBase* cell = cellOf(brush))
+        pending.push_back(cell);
+    while (!pending.empty()) {
+        const PDFRenderContextBase* cell = pending.back();
+        pending.pop_back();
+        if (cell->page_ == page_)
+            return true;
+        if (!cell->page_ || !seen.insert(cell->page_.get()).second)
+            continue;
+        const PDFGraphicsState& state = *cell->page_->getGraphicsState();
+        if (const PDFRenderContextBase* next = cellOf(state.getFill().get()))
+            pending.push_back(next);
+        if (state.getStroke()) {
+            if (const PDFRenderContextBase* next = cellOf(state.getStroke()->getBrush().get()))
+                pending.push_back(next);
+        }
+    }
+    return false;
 }
 
 void PDFRenderContextBase::setStroke(SmartPtr<Drawing::Stroke> stroke)
 {
-    if (stroke && isOwnPattern(stroke->getBrush().get()))
-        refuseOwnPattern();
+    requireDocument(u"setStroke");
+    if (stroke) {
+        NumberCheck(*trailer_, u"setStroke").stroke(*stroke);
+        requireLiveCell(stroke->getBrush().get(), u"setStroke");
+        if (isOwnPattern(stroke->getBrush().get()))
+            refuseOwnPattern();
+    }
     page_->setStroke(std::move(stroke));
 }
 
 void PDFRenderContextBase::setFill(SmartPtr<Drawing::Brush> brush)
 {
+    requireDocument(u"setFill");
+    if (brush)
+        NumberCheck(*trailer_, u"setFill").brush(*brush);
+    requireLiveCell(brush.get(), u"setFill");
     if (isOwnPattern(brush.get()))
         refuseOwnPattern();
     page_->setFill(std::move(brush));
 }
-void PDFRenderContextBase::setClip(const Drawing::PathList& paths) { page_->setClip(paths); }
-void PDFRenderContextBase::setTransform(const Drawing::Matrix& matrix) { page_->setTransform(matrix); }
-void PDFRenderContextBase::setFont(SmartPtr<Drawing::Font> font) { page_->setFont(std::move(font)); }
 
-void PDFRenderContextBase::drawLine(float x1, float y1, float x2, float y2) { page_->drawLine(x1, y1, x2, y2); }
+void PDFRenderContextBase::setClip(const Drawing::PathList& paths)
+{
+    requireDocument(u"setClip");
+    NumberCheck(*trailer_, u"setClip").clip(paths);
+    page_->setClip(paths);
+}
+
+void PDFRenderContextBase::setTransform(const Drawing::Matrix& matrix)
+{
+    requireDocument(u"setTransform");
+    NumberCheck(*trailer_, u"setTransform").matrix(matrix, u"the matrix");
+    page_->setTransform(matrix);
+}
+
+void PDFRenderContextBase::setFont(SmartPtr<Drawing::Font> font)
+{
+    requireDocument(u"setFont");
+    page_->setFont(std::move(font));
+}
+
+void PDFRenderContextBase::drawLine(float x1, float y1, float x2, float y2)
+{
+    requireDocument(u"drawLine");
+    const NumberCheck check(*trailer_, u"drawLine");
+    check.point({x1, y1}, u"the start point");
+    check.point({x2, y2}, u"the end point");
+    page_->drawLine(x1, y1, x2, y2);
+}
 
 void PDFRenderContextBase::drawRectangle(float x, float y, float width, float height, float, float)
 {
+    requireDocument(u"drawRectangle");
+    NumberCheck(*trailer_, u"drawRectangle").rect({x, y, width, height}, u"the rectangle");
     page_->drawRectangle(x, y, width, height, 0.0f, 0.0f);
 }
 
 void PDFRenderContextBase::drawEllipse(float centerX, float centerY, float radiusX, float radiusY)
 {
+    requireDocument(u"drawEllipse");
+    const NumberCheck check(*trailer_, u"drawEllipse");
+    check.point({centerX, centerY}, u"the centre");
+    check.value(radiusX, u"the radius");
+    check.value(radiusY, u"the radius");
     page_->drawEllipse(centerX, centerY, radiusX, radiusY);
 }
 
-void PDFRenderContextBase::drawPath(SmartPtr<Drawing::Path> path) { page_->drawPath(path); }
+void PDFRenderContextBase::drawPath(SmartPtr<Drawing::Path> path)
+{
+    requireDocument(u"drawPath");
+    if (path)
+        NumberCheck(*trailer_, u"drawPath").path(*path, u"a path point");
+    page_->drawPath(path);
+}
 
 void PDFRenderContextBase::drawText(const Core::String& text, int options, float x, float y, float characterSpacing,
                                     bool rightToLeft)
 {
+    requireDocument(u"drawText");
+    const NumberCheck check(*trailer_, u"drawText");
+    check.point({x, y}, u"the text position");
+    check.value(characterSpacing, u"the character spacing");
     page_->drawText(text, options, x, y, characterSpacing, rightToLeft);
 }
 
 void PDFRenderContextBase::drawImage(SmartPtr<Drawing::Image> image, float x, float y, float width, float height, int variant)
 {
+    requireDocument(u"drawImage");
+    NumberCheck(*trailer_, u"drawImage").point({x, y}, u"the image's position");
     page_->drawImage(image, x, y, width, height, variant);
 }
 
@@ -92,6 +191,9 @@ SmartPtr<Drawing::IOutputContext> PDFRenderContextBase::createDocumentFragment(f
 
 void PDFRenderContextBase::drawDocumentFragment(SmartPtr<Drawing::IOutputContext> fragment)
 {
+    requireDocument(u"drawDocumentFragment");
+    if (const auto* part = dynamic_cast<const PDFRenderContextBase*>(fragment.get()))
+        part->requireDocument(u"drawDocumentFragment");
     page_->drawDocumentFragment(fragment);
 }
 
@@ -99,7 +201,7 @@ bool PDFRenderContextBase::isFragmentOf(SmartPtr<Drawing::IOutputContext> other)
 {
     // The document itself, not its file identifier: two documents made in the same instant may share one.
     const auto* document = dynamic_cast<const PDFDocument*>(other.get());
-    return document && document->trailer_.get() == trailer_;
+    return life_->alive && document && document->trailer_.get() == trailer_;
 }
 
 Core::String PDFRenderContextBase::getHashKey() const
@@ -115,6 +217,7 @@ SmartPtr<Drawing::IOutputContext> PDFRenderContextBase::createPatternOutputConte
 
 SmartPtr<Drawing::ResourceManager> PDFRenderContextBase::getResourceManager() const
 {
+    requireDocument(u"getResourceManager");
     // The document's font manager serves its fragments too.
     return trailer_->getResourceManager();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/NumberCheck.h"
 #include "drawpdf/core/Exception.h"
 #include "page/PDFXObject.h"
 #include "platform/core/Encoder.h"
@@ -40,18 +41,23 @@ SmartPtr<PDFXObject> PDFXObjectContext::getXObject() const
 
 Core::String PDFXObjectContext::getHashKey() const
 {
+    requireDocument(u"getHashKey");
     return Core::Encoder::encodeBase64(Core::MD5MessageDigest::hash(getXObject()->getContentBytes()));
 }
 
 void PDFXObjectContext::setBoundingBox(Drawing::RectF box)
 {
+    requireDocument(u"setBoundingBox");
     requireFinite(std::initializer_list<float>{box.x, box.y, box.width, box.height}, u"a bounding box must be finite");
+    NumberCheck(*getTrailer(), u"setBoundingBox").rect(box, u"the bounding box");
     getXObject()->setBoundingBox(box);
 }
 
 void PDFXObjectContext::setMatrix(Drawing::Matrix matrix)
 {
+    requireDocument(u"setMatrix");
     requireFinite(matrix.getElements(), u"a fragment matrix must be finite");
+    NumberCheck(*getTrailer(), u"setMatrix").matrix(matrix, u"the matrix");
     getXObject()->setMatrix(matrix);
 }
 

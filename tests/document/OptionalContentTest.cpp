@@ -279,7 +279,7 @@ TEST(OptionalContent, UnknownLayersAndMissingPagesChangeNothing)
     // Without a page nothing is registered or opened.
     MemoryDocument file(uncompressed());
     file.document->startDocument();
-    EXPECT_THROW(file.document->beginMarkOptionalContent({u"Early", true}), Core::NullPointerException);
+    EXPECT_THROW(file.document->beginMarkOptionalContent({u"Early", true}), Core::Exception);
     file.document->startPage(square);
     EXPECT_THROW(file.document->endMarkOptionalContent(), Core::Exception);
     file.document->endPage();

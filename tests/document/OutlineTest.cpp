@@ -179,7 +179,7 @@ TEST(Outline, DocumentWithoutOutlinesHasNone)
 TEST(Outline, RefusedNodesAndCallsBeforeTheStart)
 {
     MemoryDocument file;
-    EXPECT_THROW(file.document->addOutlineTree(makeSmart<BookmarkNode>(u"early", 0)), Core::NullPointerException);
+    EXPECT_THROW(file.document->addOutlineTree(makeSmart<BookmarkNode>(u"early", 0)), Core::Exception);
     file.document->startDocument();
     EXPECT_THROW(file.document->addOutlineTree(nullptr), Core::NullPointerException);
 

@@ -118,7 +118,8 @@ TEST_F(OutputIntent, UnfitProfilesAreRefusedBeforeAnythingIsWritten)
             file.document->startDocument();
             ADD_FAILURE() << "the profile was accepted";
         } catch (const Core::Exception& error) {
-            EXPECT_NE(error.getDetail().toUtf8().find(c.says), std::string::npos) << error.getDetail().toUtf8();
+            EXPECT_EQ(error.getMessageNumber(), 24040);
+            EXPECT_NE(error.getMessage().toUtf8().find(c.says), std::string::npos) << error.getMessage().toUtf8();
         }
         EXPECT_TRUE(file.bytes().empty());
     }

@@ -145,13 +145,13 @@ TEST(PDFDocument, PageStartedButNotEndedIsWrittenBeforeTheNext)
     EXPECT_EQ(info["Pages"], "3");
 }
 
-TEST(PDFDocument, CallsBeforeStartThrowNullPointer)
+TEST(PDFDocument, CallsBeforeStartAreRefused)
 {
     MemoryDocument file;
-    EXPECT_THROW(file.document->startPage(a4), Core::NullPointerException);
-    EXPECT_THROW(file.document->endPage(), Core::NullPointerException);
-    EXPECT_THROW(file.document->endDocument(), Core::NullPointerException);
-    EXPECT_THROW(file.document->drawLine(0, 0, 1, 1), Core::NullPointerException);
+    EXPECT_THROW(file.document->startPage(a4), Core::Exception);
+    EXPECT_THROW(file.document->endPage(), Core::Exception);
+    EXPECT_THROW(file.document->endDocument(), Core::Exception);
+    EXPECT_THROW(file.document->drawLine(0, 0, 1, 1), Core::Exception);
     PDFSettings pdfa;
     pdfa.standard = PDFA1b;
     // A refused override changes nothing.

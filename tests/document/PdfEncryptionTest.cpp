@@ -281,7 +281,8 @@ TEST_F(EncryptionFixture, PasswordsAreConvertedToPDFDocEncoding)
             ADD_FAILURE() << "the " << c.role << " password was accepted";
         } catch (const Core::InvalidArgumentException& e) {
             const std::string message = e.getMessage().toUtf8();
-            EXPECT_NE(message.find(std::string("the ") + c.role + " password"), std::string::npos) << message;
+            EXPECT_EQ(e.getMessageNumber(), 24038);
+            EXPECT_NE(message.find(std::string("The ") + c.role + " password"), std::string::npos) << message;
             for (const char* part : {"zq", "\u65e5", "kwv"})
                 EXPECT_EQ(message.find(part), std::string::npos) << message;
         }

@@ -216,7 +216,7 @@ TEST(Annotation3D, RefusedCallsLeaveAValidDocument)
     MemoryDocument file(losslessImages());
     PDFDocument& doc = *file.document;
     doc.startDocument();
-    EXPECT_THROW(doc.draw3DObject(model(), 0, 0, 10, 10), Core::NullPointerException) << "no page";
+    EXPECT_THROW(doc.draw3DObject(model(), 0, 0, 10, 10), Core::Exception) << "no page";
     doc.startPage(page800);
     doc.setTransform(Drawing::Matrix());
     const struct {

@@ -145,7 +145,7 @@ TEST(RichMediaAnnotation, RefusedCallsLeaveAValidDocument)
     MemoryDocument file(losslessImages());
     PDFDocument& doc = *file.document;
     doc.startDocument();
-    EXPECT_THROW(doc.drawMediaObject(movie(), 0, 0, 10, 10), Core::NullPointerException) << "no page";
+    EXPECT_THROW(doc.drawMediaObject(movie(), 0, 0, 10, 10), Core::Exception) << "no page";
     doc.startPage(page800);
     doc.setTransform(Drawing::Matrix());
     EXPECT_THROW(doc.drawMediaObject(nullptr, 0, 0, 10, 10), Core::NullPointerException);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "drawpdf/PDFCertId.h"
@@ -186,6 +187,46 @@ TEST_F(SignatureTest, OverrideBeforeSigningKeepsTheHeader)
         EXPECT_NE(pdfsig(checked.path()).find("Signature Validation: Signature is Valid."), std::string::npos)
             << pdfsig(checked.path());
     }
+}
+
+// The signed file reaches the host's stream in one copy at the end: a failure there leaves no finished
+// file, and the document refuses every later call.
+TEST_F(SignatureTest, FailedCopyToTheHostBreaksTheDocument)
+{
+    class FailingAfterHeader : public Core::IO::MemoryStream {
+    public:
+        void write(const std::uint8_t* data, std::size_t start, std::size_t count) override
+        {
+            if (++writes_ > 2)
+                throw std::runtime_error("disk full");
+            MemoryStream::write(data, start, count);
+        }
+        using MemoryStream::write;
+
+    private:
+        int writes_ = 0;
+    };
+    auto sink = makeSmart<FailingAfterHeader>();
+    PDFDocument doc(sink, PDFSettings());
+    doc.startDocument();
+    doc.setCertId(rsa(), u"Ann", u"", u"", u"Approval", march2011());
+    doc.startPage(a4);
+    doc.insertSignature(0, Drawing::RectF(100, 100, 200, 40));
+    doc.endPage();
+    try {
+        doc.endDocument();
+        ADD_FAILURE() << "the copy was taken for done";
+    } catch (const Core::Exception& error) {
+        EXPECT_EQ(error.getMessageNumber(), 24032);
+    }
+    try {
+        doc.endDocument();
+        ADD_FAILURE() << "a broken document ended";
+    } catch (const Core::Exception& error) {
+        EXPECT_EQ(error.getMessageNumber(), 24031);
+    }
+    const std::string bytes(sink->bytes().begin(), sink->bytes().end());
+    EXPECT_EQ(bytes.find("%%EOF"), std::string::npos);
 }
 
 TEST_F(SignatureTest, DictionaryAndWidgetBytes)

@@ -45,6 +45,24 @@ constexpr Message messages[] = {
     {24026, "The feature is not allowed by the document's standard and was left out."},
 
     // Document life cycle, host values and output streams (24027 to 24059).
+    {24027, "{0} needs a started document: call startDocument first."},
+    {24028, "{0} was refused: startDocument is called once, and this document is already started."},
+    {24029, "{0} needs an open page: call startPage first."},
+    {24030, "{0} was refused: the document has ended, and a finished file takes no more calls."},
+    {24031, "{0} was refused: the document broke at an earlier failure and cannot become a valid file ({1})."},
+    {24032, "Writing to the output stream failed: {0}"},
+    {24033, "The output stream could not seek (it returned {0}): the file's byte positions would be wrong."},
+    {24034, "{0} needs {1} to be a finite number."},
+    {24035, "{0} needs {1} within -1000000000 to 1000000000, but it is {2}: PDF readers cannot read a larger number."},
+    {24036, "{0} needs {1} within -32767 to 32767 under PDF/A-1, but it is {2}."},
+    {24037, "{0} needs {1} to be zero or more."},
+    {24038, "The {0} password holds a character that PDFDocEncoding cannot represent; the standard security handler takes PDFDocEncoding passwords only."},
+    {24039, "setDocumentSecurity was refused: encryption is set once, before anything but the file header is written."},
+    {24040, "The output intent's ICC profile \"{0}\" {1}."},
+    {24041, "setMergedOutputStream needs a stream, not null."},
+    {24042, "{0} was refused: the document this context draws for no longer exists."},
+    {24043, "{0} was refused: a clipping path needs at least one segment, and this one holds only close."},
+    {24044, "{0} needs {1} to be above zero, but it is {2}."},
 
     // Settings decided once (24060 to 24069).
     {24060, "overrideSettings: the font \"{0}\" is already in use without its font program, and PDF/A and PDF/X need every font embedded; set the standard before the font is first drawn."},
