@@ -18,6 +18,7 @@
 
 #include "drawpdf/core/Exception.h"
 #include "platform/fonts/SfntFile.h"
+#include "platform/fonts/SubsetMetrics.h"
 #include "platform/fonts/Type1FontFile.h"
 #include "platform/fonts/UnicodeNames.h"
 
@@ -525,7 +526,12 @@ Core::ByteArray FreeTypeFontProgram::subset(const std::vector<std::int32_t>& gly
     hb_set_add(dropped, HB_TAG('G', 'S', 'U', 'B'));
     hb_set_add(dropped, HB_TAG('G', 'P', 'O', 'S'));
     hb_set_add(dropped, HB_TAG('G', 'D', 'E', 'F'));
-    unsigned flags = HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_GLYPH_NAMES;
+    // Device metrics for hinted advances: readers take the widths from the font dictionary.
+    hb_set_add(dropped, HB_TAG('h', 'd', 'm', 'x'));
+    hb_set_add(dropped, HB_TAG('V', 'D', 'M', 'X'));
+    // Subsets are embedded in composite fonts, whose CIDs are the glyph ids: no reader looks a glyph
+    // up by name, so post is written without names (format 3).
+    unsigned flags = HB_SUBSET_FLAGS_RETAIN_GIDS;
     if (kept.count(0))
         flags |= HB_SUBSET_FLAGS_NOTDEF_OUTLINE;
     hb_subset_input_set_flags(input, flags);
@@ -545,7 +551,9 @@ Core::ByteArray FreeTypeFontProgram::subset(const std::vector<std::int32_t>& gly
         const Bytes table = SfntFile(bytesOf(result)).getTable(cffTag);
         return Core::ByteArray(table.data(), table.size());
     }
-    return result;
+    // Glyph ids kept in place leave long metrics tables full of empty glyphs (a CJK subset's
+    // highest glyph id is often in the ten thousands).
+    return compactSubsetMetrics(bytesOf(result), kept);
 }
 
 } // namespace Drawing
