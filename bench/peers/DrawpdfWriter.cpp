@@ -7,6 +7,7 @@
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Drawing.h"
+#include "drawpdf/drawing/ResourceManagerImpl.h"
 
 namespace Peers {
 
@@ -46,6 +47,16 @@ void drawScaledImage(PDFDocument& doc, const SmartPtr<Image>& image, float x, fl
     doc.setTransform(Matrix(scale, 0.0f, 0.0f, scale, x * (1.0f - scale), y * (1.0f - scale)));
     doc.drawImage(image, x, y, static_cast<float>(imageSide), static_cast<float>(imageSide), 0);
     doc.setTransform(Matrix());
+}
+
+// The exact font files the other writers embed, named as the peers name them: by path, so no font
+// matching runs.
+void registerFonts(PDFDocument& doc)
+{
+    const SmartPtr<ResourceManager> fonts = doc.getResourceManager();
+    fonts->registerFontFile(Core::String::fromAscii(fontFamily), Core::String::fromAscii(fontPath));
+    fonts->registerFontFile(Core::String::fromAscii(fontFamily), Core::String::fromAscii(boldFontPath), Font::boldWeight);
+    fonts->registerFontFile(Core::String::fromAscii(cjkFontFamily), Core::String::fromAscii(cjkFontPath));
 }
 
 bool isNotAvailable(const std::exception& error) { return std::strstr(error.what(), "not available") != nullptr; }
@@ -153,6 +164,7 @@ void writeDrawpdf(const WriteJob& job)
     {
         PDFDocument doc(file, workloadSettings());
         doc.startDocument();
+        registerFonts(doc);
         switch (job.workload) {
         case WorkloadKind::Report:
             writeReport(doc, job);
@@ -175,6 +187,7 @@ DrawpdfFeatures probeDrawpdf()
     auto memory = makeSmart<Core::IO::MemoryStream>();
     PDFDocument doc(memory, workloadSettings());
     doc.startDocument();
+    registerFonts(doc);
     doc.startPage(SizeF(pageWidth, pageHeight));
     doc.setTransform(Matrix());
     try {
