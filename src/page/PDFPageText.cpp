@@ -171,6 +171,9 @@ private:
         const std::u16string_view expected = run.clusterText(*begin);
         if (end - begin == 1) {
             const std::u16string* text = resources_[begin->resource]->getGlyphText(begin->glyph);
+            // Most glyphs stand for one unit of text.
+            if (text && text->size() == 1 && expected.size() == 1)
+                return (*text)[0] != expected[0];
             return !text || *text != expected;
         }
         // Readers take a glyph moved off the pen position for text on another line.
@@ -218,22 +221,38 @@ private:
             out_ += composite_ ? '<' : '(';
             stringOpen_ = true;
         }
-        // One code per glyph: written by hand, this is the hottest line of text drawing.
+        // One code per glyph, the hottest line of text drawing: the digits gather in a buffer that
+        // goes to the block when the string closes.
+        if (codeLength_ + 4 > sizeof codes_)
+            flushCodes();
         static constexpr char hex[] = "0123456789ABCDEF";
         const auto value = static_cast<std::uint32_t>(code);
+        char* digits = codes_ + codeLength_;
         if (composite_) {
-            const char digits[4] = {hex[(value >> 12) & 0xF], hex[(value >> 8) & 0xF], hex[(value >> 4) & 0xF], hex[value & 0xF]};
-            out_.append(digits, 4);
+            digits[0] = hex[(value >> 12) & 0xF];
+            digits[1] = hex[(value >> 8) & 0xF];
+            digits[2] = hex[(value >> 4) & 0xF];
+            digits[3] = hex[value & 0xF];
         } else {
-            const char digits[4] = {'\\', static_cast<char>('0' + ((value >> 6) & 7)), static_cast<char>('0' + ((value >> 3) & 7)),
-                                    static_cast<char>('0' + (value & 7))};
-            out_.append(digits, 4);
+            digits[0] = '\\';
+            digits[1] = static_cast<char>('0' + ((value >> 6) & 7));
+            digits[2] = static_cast<char>('0' + ((value >> 3) & 7));
+            digits[3] = static_cast<char>('0' + (value & 7));
         }
+        codeLength_ += 4;
     }
 
+    void flushCodes()
+    {
+        out_.append(codes_, codeLength_);
+        codeLength_ = 0;
+    }
+
+    // Every write to the block but a code's comes after this, so the codes stay in their place.
     void closeString()
     {
         if (stringOpen_) {
+            flushCodes();
             out_ += composite_ ? '>' : ')';
             stringOpen_ = false;
         }
@@ -267,6 +286,8 @@ private:
     std::vector<Placed> order_;
     bool arrayOpen_ = false;
     bool stringOpen_ = false;
+    char codes_[512];
+    std::size_t codeLength_ = 0;
 };
 
 } // namespace
