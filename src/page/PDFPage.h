@@ -141,6 +141,8 @@ private:
     void writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
     void writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill);
     void drawShape(const Drawing::Path* path, const Drawing::RectF* rectangle);
+    // "x y w h re" into the block.
+    void writeRectangle(const Drawing::RectF& rectangle);
     void writeBox(PDFStream& out, std::string_view key, const Drawing::RectF& box);
     void writeAnnotationReferences(PDFStream& out);
 
