@@ -58,5 +58,8 @@ void drawTextPage(PDFDocument& doc)
     line(doc, u"Noto Sans Hebrew", 20, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05DC\u05DD", 40, 440, 0, true);
     line(doc, u"Lohit Devanagari", 20, u"\u0939\u093F\u0928\u094D\u0926\u0940 \u0915\u094D\u0937 \u0915\u093F", 40, 480);
     line(doc, u"DejaVu Sans", 14, u"Mixed: the word \u0633\u0644\u0627\u0645 means peace, \u05E9\u05DC\u05D5\u05DD too.", 40, 520);
+
+    // Every size of a face shares one font dictionary and one embedded program.
+    line(doc, u"DejaVu Sans", 7, u"All the sizes of DejaVu Sans on this page, 7 to 36 points, share one embedded program.", 40, 560);
     doc.endPage();
 }
