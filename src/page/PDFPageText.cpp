@@ -83,8 +83,13 @@ private:
                 thousandths -= glyph.kerning;
             }
             writeFontSelection(glyph.resource);
-            thousandths += resources_[glyph.resource]->getGlyphWidth(glyph.glyph);
-            if (needsActualText(run, &glyph, &glyph + 1)) {
+            const PDFFontResource& resource = *resources_[glyph.resource];
+            std::int32_t width = 0;
+            const std::u16string* text = nullptr;
+            if (!resource.lookUpGlyph(glyph.glyph, width, text))
+                width = resource.getGlyphWidth(glyph.glyph);
+            thousandths += width;
+            if (givesOtherText(text, run.clusterText(glyph))) {
                 closeArray();
                 beginActualText(run, glyph);
                 openArray();
@@ -165,17 +170,22 @@ private:
             Core::Format::append(out_, "{0} {1} Td\n", pen - x, -y);
     }
 
+    // Whether a glyph whose ToUnicode text is text (null for none) gives back something other than
+    // its cluster's.
+    static bool givesOtherText(const std::u16string* text, std::u16string_view expected) noexcept
+    {
+        // Most glyphs stand for one unit of text.
+        if (text && text->size() == 1 && expected.size() == 1)
+            return (*text)[0] != expected[0];
+        return !text || *text != expected;
+    }
+
     // Whether the glyphs of a cluster, in reading order, give back something other than its text.
     bool needsActualText(const PDFGlyphRun& run, const PDFGlyph* begin, const PDFGlyph* end) const
     {
         const std::u16string_view expected = run.clusterText(*begin);
-        if (end - begin == 1) {
-            const std::u16string* text = resources_[begin->resource]->getGlyphText(begin->glyph);
-            // Most glyphs stand for one unit of text.
-            if (text && text->size() == 1 && expected.size() == 1)
-                return (*text)[0] != expected[0];
-            return !text || *text != expected;
-        }
+        if (end - begin == 1)
+            return givesOtherText(resources_[begin->resource]->getGlyphText(begin->glyph), expected);
         // Readers take a glyph moved off the pen position for text on another line.
         for (const PDFGlyph* glyph = begin; glyph != end; ++glyph)
             if (glyph->xOffset != 0 || glyph->yOffset != 0)
