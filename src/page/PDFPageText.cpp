@@ -305,6 +305,9 @@ private:
 void PDFPage::activateFont(SmartPtr<Drawing::Font> font)
 {
     const Core::String& key = font->getHashKey();
+    // Most texts of a page are in the font of the one before: registered and listed already.
+    if (currentFontManager_ && currentFontManager_->getHashKey() == key)
+        return;
     PDFTrailer& registry = document();
     if (!registry.hasFont(key))
         registry.addFont(makeSmart<PDFFontResourceManager>(&registry, font));
