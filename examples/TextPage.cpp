@@ -63,5 +63,8 @@ void drawTextPage(PDFDocument& doc)
     line(doc, u"Noto Sans Bengali", 20, u"\u0995\u09B0\u09CD\u09AE \u0995\u09CB\u09A5\u09BE\u09DF", 200, 560);
     line(doc, u"Noto Sans Tamil", 20, u"\u0BA4\u0BAE\u0BBF\u0BB4\u0BCD \u0B95\u0BCA\u0BA3\u0BCD\u0B9F\u0BC1", 40, 600);
     line(doc, u"Noto Sans Thai", 20, u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 \u0E17\u0E33\u0E07\u0E32\u0E19", 250, 600);
+
+    // Every size of a face shares one font dictionary and one embedded program.
+    line(doc, u"DejaVu Sans", 7, u"All the sizes of DejaVu Sans on this page, 7 to 36 points, share one embedded program.", 40, 640);
     doc.endPage();
 }

@@ -25,11 +25,11 @@ void check(cairo_status_t status, const char* what)
 // The exact font file the other writers embed, not whatever fontconfig would pick for the family.
 // Cairo may keep the face in its caches after we let go, so the FreeType face goes with the last
 // reference to it.
-cairo_font_face_t* loadFont(FT_Library library)
+cairo_font_face_t* loadFont(FT_Library library, const char* path = fontPath)
 {
     FT_Face face = nullptr;
-    if (FT_New_Face(library, fontPath, 0, &face) != 0)
-        throw std::runtime_error(std::string("FreeType cannot open ") + fontPath);
+    if (FT_New_Face(library, path, 0, &face) != 0)
+        throw std::runtime_error(std::string("FreeType cannot open ") + path);
     cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
     static const cairo_user_data_key_t key{};
     check(cairo_font_face_set_user_data(font, &key, face, [](void* data) { FT_Done_Face(static_cast<FT_Face>(data)); }),
@@ -57,19 +57,8 @@ cairo_surface_t* makeImage()
 
 double unit(std::uint8_t level) { return level / 255.0; }
 
-} // namespace
-
-void writeCairo(const WriteJob& job)
+void drawReport(cairo_t* cr, cairo_font_face_t* font, cairo_surface_t* image, const WriteJob& job)
 {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        throw std::runtime_error("FreeType cannot start");
-    cairo_surface_t* surface = cairo_pdf_surface_create(job.path.c_str(), pageWidth, pageHeight);
-    check(cairo_surface_status(surface), "PDF surface");
-    cairo_t* cr = cairo_create(surface);
-    cairo_font_face_t* font = loadFont(library);
-    cairo_surface_t* image = makeImage();
-
     Page page;
     for (int index = 0; index < job.pages; ++index) {
         generatePage(index, page);
@@ -112,6 +101,90 @@ void writeCairo(const WriteJob& job)
         cairo_show_page(cr);
     }
 
+}
+
+void drawImageAt(cairo_t* cr, cairo_surface_t* image, float x, float y)
+{
+    const double scale = imageDrawnSide / imageSide;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void drawArticle(cairo_t* cr, cairo_font_face_t* regular, cairo_font_face_t* bold, cairo_surface_t* image,
+                 const WriteJob& job)
+{
+    ArticlePage page;
+    for (int index = 0; index < job.pages; ++index) {
+        generateArticlePage(index, page);
+        cairo_set_line_width(cr, ruleWidth);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (const Line& line : page.rules) {
+            cairo_move_to(cr, line.x1, line.y1);
+            cairo_line_to(cr, line.x2, line.y2);
+            cairo_stroke(cr);
+        }
+        for (const StyledLine& line : page.lines) {
+            const TextStyleInfo& info = styleInfo(line.style);
+            cairo_set_font_face(cr, info.bold ? bold : regular);
+            cairo_set_font_size(cr, info.size);
+            cairo_move_to(cr, line.x, line.baseline);
+            cairo_show_text(cr, line.text.c_str());
+        }
+        if (job.drawImage)
+            drawImageAt(cr, image, page.imageX, page.imageY);
+        cairo_show_page(cr);
+    }
+}
+
+void drawCjk(cairo_t* cr, cairo_font_face_t* font, const WriteJob& job)
+{
+    CjkPage page;
+    for (int index = 0; index < job.pages; ++index) {
+        generateCjkPage(index, page);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_font_face(cr, font);
+        cairo_set_font_size(cr, cjkFontSize);
+        for (const TextLine& line : page.lines) {
+            cairo_move_to(cr, line.x, line.baseline);
+            cairo_show_text(cr, line.text.c_str());
+        }
+        cairo_show_page(cr);
+    }
+}
+
+} // namespace
+
+void writeCairo(const WriteJob& job)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        throw std::runtime_error("FreeType cannot start");
+    cairo_surface_t* surface = cairo_pdf_surface_create(job.path.c_str(), pageWidth, pageHeight);
+    check(cairo_surface_status(surface), "PDF surface");
+    cairo_t* cr = cairo_create(surface);
+    cairo_font_face_t* font = loadFont(library);
+    cairo_surface_t* image = makeImage();
+
+    cairo_font_face_t* bold = nullptr;
+    switch (job.workload) {
+    case WorkloadKind::Report:
+        drawReport(cr, font, image, job);
+        break;
+    case WorkloadKind::Article:
+        bold = loadFont(library, boldFontPath);
+        drawArticle(cr, font, bold, image, job);
+        break;
+    case WorkloadKind::Cjk:
+        cairo_font_face_destroy(font);
+        font = loadFont(library, cjkFontPath);
+        drawCjk(cr, font, job);
+        break;
+    }
+
     check(cairo_status(cr), "drawing");
     cairo_destroy(cr);
     cairo_surface_finish(surface);
@@ -119,6 +192,8 @@ void writeCairo(const WriteJob& job)
     cairo_surface_destroy(surface);
     cairo_surface_destroy(image);
     cairo_font_face_destroy(font);
+    if (bold)
+        cairo_font_face_destroy(bold);
     check(status, "writing the file");
     // The library stays: cairo's font caches may still hold faces made from it.
 }

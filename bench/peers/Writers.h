@@ -1,4 +1,4 @@
-// The "report" workload written through each library. Every writer makes one complete file at
+// The workloads written through each library. Every writer makes one complete file at
 // job.path and throws std::runtime_error (or the library's own exception) when it cannot.
 #pragma once
 
@@ -6,8 +6,11 @@
 
 namespace Peers {
 
+enum class WorkloadKind { Report, Article, Cjk };
+
 struct WriteJob {
     std::string path;
+    WorkloadKind workload = WorkloadKind::Report;
     int pages = 50;
     // drawpdf may not have text or images yet; the peers always draw both.
     bool drawText = true;

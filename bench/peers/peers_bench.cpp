@@ -1,9 +1,11 @@
 // drawpdf side by side with the PDF writers a C or C++ host would pick instead (cairo's PDF surface,
-// libHaru, PoDoFo) on one workload, "report": N A4 pages of rectangles, lines, text and an image.
+// libHaru, PoDoFo) on three workloads of N A4 pages: "report" (rectangles, lines, text and an image),
+// "article" (running text in 4 sizes and 2 weights, rules and an image) and "cjk" (Japanese text).
 //
 // Every measurement is one document written to a file by a forked child, so the peak memory is the
 // library's own. Besides the benchmark library's options:
 //   --peers_pages=50,500     page counts to run
+//   --peers_workloads=report,article,cjk   workloads to run (default all three)
 //   --peers_repetitions=K    documents a library writes at each page count (default 5, or 3 from 200
 //                            pages on); the table takes medians
 //   --peers_dir=DIR          where the files go (default a fresh folder under $TMPDIR or /tmp)
@@ -44,8 +46,20 @@ constexpr Library libraries[] = {
     {"podofo", writePodofo},
 };
 
+struct Workload {
+    const char* name;
+    WorkloadKind kind;
+};
+
+constexpr Workload allWorkloads[] = {
+    {"report", WorkloadKind::Report},
+    {"article", WorkloadKind::Article},
+    {"cjk", WorkloadKind::Cjk},
+};
+
 struct Options {
     std::vector<int> pages{50, 500};
+    std::vector<const Workload*> workloads{&allWorkloads[0], &allWorkloads[1], &allWorkloads[2]};
     int repetitions = 0;
     std::string directory;
     bool keep = false;
@@ -58,8 +72,8 @@ struct Sample {
     double peakMiB;
 };
 
-// Samples by library name, then page count.
-std::map<std::string, std::map<int, std::vector<Sample>>> samples;
+// Samples by workload and library name, then page count.
+std::map<std::string, std::map<std::string, std::map<int, std::vector<Sample>>>> samples;
 DrawpdfFeatures drawpdfFeatures;
 double baselineMiB = 0.0;
 
@@ -92,6 +106,20 @@ Options parseOptions(int& argc, char** argv)
                 options.pages.push_back(std::max(1, std::atoi(value.substr(start, comma - start).c_str())));
                 start = comma + 1;
             }
+        } else if (takeOption(argv[i], "--peers_workloads", value)) {
+            options.workloads.clear();
+            for (std::size_t start = 0; start < value.size();) {
+                const std::size_t comma = std::min(value.find(',', start), value.size());
+                const std::string name = value.substr(start, comma - start);
+                const auto found = std::find_if(std::begin(allWorkloads), std::end(allWorkloads),
+                                                [&name](const Workload& w) { return name == w.name; });
+                if (found == std::end(allWorkloads)) {
+                    std::fprintf(stderr, "peers_bench: no workload named %s\n", name.c_str());
+                    std::exit(1);
+                }
+                options.workloads.push_back(&*found);
+                start = comma + 1;
+            }
         } else if (takeOption(argv[i], "--peers_repetitions", value)) {
             options.repetitions = std::max(1, std::atoi(value.c_str()));
         } else if (takeOption(argv[i], "--peers_dir", value)) {
@@ -115,10 +143,11 @@ std::string makeScratchDirectory()
     return pattern;
 }
 
-void measure(benchmark::State& state, const Library& library, int pages, const std::string& path)
+void measure(benchmark::State& state, const Workload& workload, const Library& library, int pages, const std::string& path)
 {
     WriteJob job;
     job.path = path;
+    job.workload = workload.kind;
     job.pages = pages;
     if (std::strcmp(library.name, "drawpdf") == 0) {
         job.drawText = drawpdfFeatures.text;
@@ -150,7 +179,7 @@ void measure(benchmark::State& state, const Library& library, int pages, const s
     const double seconds = last.report.seconds;
     const double bytes = static_cast<double>(last.report.bytes);
     const double peakMiB = static_cast<double>(last.peakRssKiB) / 1024.0;
-    samples[library.name][pages].push_back({seconds, last.cpuSeconds, bytes, peakMiB});
+    samples[workload.name][library.name][pages].push_back({seconds, last.cpuSeconds, bytes, peakMiB});
     state.counters["ms/doc"] = seconds * 1e3;
     state.counters["cpu_ms/doc"] = last.cpuSeconds * 1e3;
     state.counters["pages/s"] = pages / seconds;
@@ -178,10 +207,11 @@ Sample medianOf(const std::vector<Sample>& runs)
     return {median(seconds), median(cpu), median(bytes), median(peak)};
 }
 
-void printTable(const Options& options)
+void printTable(const Options& options, const Workload& workload)
 {
-    std::printf("\nreport workload, medians of each library's runs (time inside the child, from opening the "
-                "document to the closed file)\n");
+    auto& samples = ::samples[workload.name];
+    std::printf("\n%s workload, medians of each library's runs (time inside the child, from opening the "
+                "document to the closed file)\n", workload.name);
     std::printf("peak RSS includes what every forked child inherits: an idle child peaks at %.1f MiB\n", baselineMiB);
     for (const int pages : options.pages) {
         std::printf("\nN = %d pages\n", pages);
@@ -214,6 +244,11 @@ void printTable(const Options& options)
                     : !drawpdfFeatures.text                          ? "text"
                                                                      : "the image",
                     (!drawpdfFeatures.text ? drawpdfFeatures.textMessage : drawpdfFeatures.imageMessage).c_str());
+}
+
+std::string fileName(const Options& options, const Workload& workload, const Library& library, int pages)
+{
+    return options.directory + "/" + workload.name + "-" + library.name + "-" + std::to_string(pages) + ".pdf";
 }
 
 // Finds out, in a child of its own so the parent stays small, what this build of drawpdf can draw.
@@ -280,28 +315,31 @@ int main(int argc, char** argv)
                         drawpdfFeatures.imageMessage.c_str());
         std::printf("files go to %s\n", options.directory.c_str());
 
-        for (const int pages : options.pages) {
-            const int repetitions = options.repetitions > 0 ? options.repetitions : pages >= 200 ? 3 : 5;
-            for (const Library& library : libraries) {
-                const std::string path =
-                    options.directory + "/" + library.name + "-" + std::to_string(pages) + ".pdf";
-                const std::string name = std::string("report/") + library.name + "/" + std::to_string(pages);
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [&library, pages, path](benchmark::State& state) {
-                                                 measure(state, library, pages, path);
-                                             })
-                    ->UseManualTime()
-                    ->Iterations(1)
-                    ->Repetitions(repetitions)
-                    ->Unit(benchmark::kMillisecond);
+        for (const Workload* workload : options.workloads) {
+            for (const int pages : options.pages) {
+                const int repetitions = options.repetitions > 0 ? options.repetitions : pages >= 200 ? 3 : 5;
+                for (const Library& library : libraries) {
+                    const std::string path = fileName(options, *workload, library, pages);
+                    const std::string name = std::string(workload->name) + "/" + library.name + "/" + std::to_string(pages);
+                    benchmark::RegisterBenchmark(name.c_str(),
+                                                 [workload, &library, pages, path](benchmark::State& state) {
+                                                     measure(state, *workload, library, pages, path);
+                                                 })
+                        ->UseManualTime()
+                        ->Iterations(1)
+                        ->Repetitions(repetitions)
+                        ->Unit(benchmark::kMillisecond);
+                }
             }
         }
         benchmark::RunSpecifiedBenchmarks();
-        printTable(options);
+        for (const Workload* workload : options.workloads)
+            printTable(options, *workload);
         if (!options.keep) {
-            for (const Library& library : libraries)
-                for (const int pages : options.pages)
-                    std::filesystem::remove(options.directory + "/" + library.name + "-" + std::to_string(pages) + ".pdf");
+            for (const Workload* workload : options.workloads)
+                for (const Library& library : libraries)
+                    for (const int pages : options.pages)
+                        std::filesystem::remove(fileName(options, *workload, library, pages));
             if (madeDirectory)
                 std::filesystem::remove(options.directory);
         }

@@ -49,7 +49,8 @@ void PDFStreamObject::write(SmartPtr<PDFStream> out)
     const std::uint8_t* payload = clear;
     std::size_t payloadSize = clearSize;
     if (compression_ == 1) {
-        compressed = Core::ByteArrayZipper::compress(clear, clearSize);
+        const int level = fontFileKind_ == PlainData ? Core::ByteArrayZipper::defaultLevel : Core::ByteArrayZipper::fontProgramLevel;
+        compressed = Core::ByteArrayZipper::compress(clear, clearSize, level);
         payload = compressed.data();
         payloadSize = compressed.size();
     }

@@ -154,6 +154,8 @@ private:
     // paint.
     PDFGradientResource* useGradient(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box);
     void drawShape(const Drawing::Path* path, const Drawing::RectF* rectangle);
+    // "x y w h re" into the block.
+    void writeRectangle(const Drawing::RectF& rectangle);
     void writeBox(PDFStream& out, std::string_view key, const Drawing::RectF& box);
     void writeAnnotationReferences(PDFStream& out);
 

@@ -318,13 +318,32 @@ void PDFPage::drawLine(float x1, float y1, float x2, float y2)
     commitBlock();
 }
 
+void PDFPage::writeRectangle(const Drawing::RectF& rectangle)
+{
+    const float numbers[] = {rectangle.x, rectangle.y, rectangle.width, rectangle.height};
+    // The numbers go straight to the block, the line a page writes most; a number the formatter
+    // refuses takes the formatter's way, which throws before anything is written.
+    for (const float number : numbers) {
+        if (!std::isfinite(number)) {
+            emit("{0} {1} {2} {3} re\n", rectangle.x, rectangle.y, rectangle.width, rectangle.height);
+            return;
+        }
+    }
+    std::string& out = block();
+    for (const float number : numbers) {
+        Core::Format::appendReal(out, number);
+        out += ' ';
+    }
+    out += "re\n";
+}
+
 void PDFPage::drawShape(const Drawing::Path* path, const Drawing::RectF* rectangle)
 {
     const SmartPtr<Drawing::Stroke>& stroke = graphicsState_->getStroke();
     const SmartPtr<Drawing::Brush>& fill = graphicsState_->getFill();
     const auto writeGeometry = [&]() {
         if (rectangle)
-            emit("{0} {1} {2} {3} re\n", rectangle->x, rectangle->y, rectangle->width, rectangle->height);
+            writeRectangle(*rectangle);
         else
             writePath(path);
     };

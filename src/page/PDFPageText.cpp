@@ -83,8 +83,13 @@ private:
                 thousandths -= glyph.kerning;
             }
             writeFontSelection(glyph.resource);
-            thousandths += resources_[glyph.resource]->getGlyphWidth(glyph.glyph);
-            if (needsActualText(run, &glyph, &glyph + 1)) {
+            const PDFFontResource& resource = *resources_[glyph.resource];
+            std::int32_t width = 0;
+            const std::u16string* text = nullptr;
+            if (!resource.lookUpGlyph(glyph.glyph, width, text))
+                width = resource.getGlyphWidth(glyph.glyph);
+            thousandths += width;
+            if (givesOtherText(text, run.clusterText(glyph))) {
                 closeArray();
                 beginActualText(run, glyph);
                 openArray();
@@ -165,14 +170,22 @@ private:
             Core::Format::append(out_, "{0} {1} Td\n", pen - x, -y);
     }
 
+    // Whether a glyph whose ToUnicode text is text (null for none) gives back something other than
+    // its cluster's.
+    static bool givesOtherText(const std::u16string* text, std::u16string_view expected) noexcept
+    {
+        // Most glyphs stand for one unit of text.
+        if (text && text->size() == 1 && expected.size() == 1)
+            return (*text)[0] != expected[0];
+        return !text || *text != expected;
+    }
+
     // Whether the glyphs of a cluster, in reading order, give back something other than its text.
     bool needsActualText(const PDFGlyphRun& run, const PDFGlyph* begin, const PDFGlyph* end) const
     {
         const std::u16string_view expected = run.clusterText(*begin);
-        if (end - begin == 1) {
-            const std::u16string* text = resources_[begin->resource]->getGlyphText(begin->glyph);
-            return !text || *text != expected;
-        }
+        if (end - begin == 1)
+            return givesOtherText(resources_[begin->resource]->getGlyphText(begin->glyph), expected);
         // Readers take a glyph moved off the pen position for text on another line.
         for (const PDFGlyph* glyph = begin; glyph != end; ++glyph)
             if (glyph->xOffset != 0 || glyph->yOffset != 0)
@@ -218,22 +231,38 @@ private:
             out_ += composite_ ? '<' : '(';
             stringOpen_ = true;
         }
-        // One code per glyph: written by hand, this is the hottest line of text drawing.
+        // One code per glyph, the hottest line of text drawing: the digits gather in a buffer that
+        // goes to the block when the string closes.
+        if (codeLength_ + 4 > sizeof codes_)
+            flushCodes();
         static constexpr char hex[] = "0123456789ABCDEF";
         const auto value = static_cast<std::uint32_t>(code);
+        char* digits = codes_ + codeLength_;
         if (composite_) {
-            const char digits[4] = {hex[(value >> 12) & 0xF], hex[(value >> 8) & 0xF], hex[(value >> 4) & 0xF], hex[value & 0xF]};
-            out_.append(digits, 4);
+            digits[0] = hex[(value >> 12) & 0xF];
+            digits[1] = hex[(value >> 8) & 0xF];
+            digits[2] = hex[(value >> 4) & 0xF];
+            digits[3] = hex[value & 0xF];
         } else {
-            const char digits[4] = {'\\', static_cast<char>('0' + ((value >> 6) & 7)), static_cast<char>('0' + ((value >> 3) & 7)),
-                                    static_cast<char>('0' + (value & 7))};
-            out_.append(digits, 4);
+            digits[0] = '\\';
+            digits[1] = static_cast<char>('0' + ((value >> 6) & 7));
+            digits[2] = static_cast<char>('0' + ((value >> 3) & 7));
+            digits[3] = static_cast<char>('0' + (value & 7));
         }
+        codeLength_ += 4;
     }
 
+    void flushCodes()
+    {
+        out_.append(codes_, codeLength_);
+        codeLength_ = 0;
+    }
+
+    // Every write to the block but a code's comes after this, so the codes stay in their place.
     void closeString()
     {
         if (stringOpen_) {
+            flushCodes();
             out_ += composite_ ? '>' : ')';
             stringOpen_ = false;
         }
@@ -267,6 +296,8 @@ private:
     std::vector<Placed> order_;
     bool arrayOpen_ = false;
     bool stringOpen_ = false;
+    char codes_[512];
+    std::size_t codeLength_ = 0;
 };
 
 } // namespace
@@ -274,6 +305,9 @@ private:
 void PDFPage::activateFont(SmartPtr<Drawing::Font> font)
 {
     const Core::String& key = font->getHashKey();
+    // Most texts of a page are in the font of the one before: registered and listed already.
+    if (currentFontManager_ && currentFontManager_->getHashKey() == key)
+        return;
     PDFTrailer& registry = document();
     if (!registry.hasFont(key))
         registry.addFont(makeSmart<PDFFontResourceManager>(&registry, font));

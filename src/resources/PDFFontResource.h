@@ -71,6 +71,28 @@ public:
     std::int32_t getGlyphWidth(std::int32_t glyph) const;
     // The collected glyphs in ascending id order.
     std::vector<std::int32_t> getGlyphIds() const;
+    // The code of a collected glyph, as addGlyph gives it back, in one array read; false for a glyph
+    // never collected.
+    bool lookUpCode(std::int32_t glyph, std::int32_t& code) const noexcept
+    {
+        const auto index = static_cast<std::size_t>(glyph);
+        if (glyph < 0 || index >= byGlyph_.size() || byGlyph_[index] == 0)
+            return false;
+        code = entries_[byGlyph_[index] - 1].code;
+        return true;
+    }
+    // A collected glyph's width and text (as getGlyphWidth and getGlyphText give them) in one lookup,
+    // for the text path, which needs both for every glyph; false for a glyph never collected.
+    bool lookUpGlyph(std::int32_t glyph, std::int32_t& width, const std::u16string*& text) const noexcept
+    {
+        const auto index = static_cast<std::size_t>(glyph);
+        if (glyph < 0 || index >= byGlyph_.size() || byGlyph_[index] == 0)
+            return false;
+        const Entry& entry = entries_[byGlyph_[index] - 1];
+        width = entry.width;
+        text = entry.text.empty() ? nullptr : &entry.text;
+        return true;
+    }
 
     // --- Writing
 

@@ -73,7 +73,9 @@ void PDFFontResourceManager::collectGlyphs(PDFTextGlyphs& glyphs)
     };
     const auto record = [](PDFFontResource& resource, std::uint32_t index, const PDFGlyphRun& run, PDFGlyph& glyph) {
         glyph.resource = index;
-        glyph.code = resource.addGlyph(glyph.glyph, run.glyphText(glyph), run.script.isRTL());
+        // Most glyphs of a text were collected before.
+        if (!resource.lookUpCode(glyph.glyph, glyph.code))
+            glyph.code = resource.addGlyph(glyph.glyph, run.glyphText(glyph), run.script.isRTL());
     };
 
     // A composite font takes every text.

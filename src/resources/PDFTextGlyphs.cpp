@@ -8,16 +8,6 @@
 
 namespace Drawing::PDF {
 
-namespace {
-
-char32_t characterAt(std::u16string_view text, std::size_t index) noexcept
-{
-    std::size_t length = 1;
-    return index < text.size() ? Drawing::UnicodeRanges::decode(text, index, length) : 0;
-}
-
-} // namespace
-
 PDFTextGlyphs::PDFTextGlyphs(const Drawing::FontProgram& program, const Core::String& text, bool rightToLeft)
 {
     Drawing::FontScriptIterator iterator(text, rightToLeft);
@@ -63,39 +53,46 @@ const PDFGlyph* PDFTextGlyphs::firstGlyph() const noexcept
 void PDFTextGlyphs::addSimpleRun(const Drawing::FontProgram& program, PDFGlyphRun& run)
 {
     const std::u16string_view units = run.script.getText().view();
-    std::vector<std::int32_t> ids;
-    program.getCharacterGlyphs(units, ids);
-    run.glyphs.reserve(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] < 0)
+    run.glyphs.reserve(units.size());
+    // Each glyph's character, for the kerning pass: one per glyph, decoded once.
+    characters_.clear();
+    for (std::size_t i = 0; i < units.size();) {
+        std::size_t length = 1;
+        const char32_t character = Drawing::UnicodeRanges::decode(units, i, length);
+        const std::size_t start = i;
+        i += length;
+        // A lone surrogate stands for no character.
+        if (length == 1 && character >= 0xD800 && character <= 0xDFFF)
+            continue;
+        const std::int32_t id = program.getGlyphIndex(character);
+        if (id < 0)
             continue;
         PDFGlyph& glyph = run.glyphs.emplace_back();
-        glyph.glyph = ids[i];
-        glyph.advance = program.getAdvanceWidth(ids[i]);
-        glyph.clusterStart = static_cast<std::uint32_t>(i);
-        const bool pair = i + 1 < units.size() && Drawing::UnicodeRanges::isHighSurrogate(units[i])
-            && Drawing::UnicodeRanges::isLowSurrogate(units[i + 1]);
-        glyph.clusterEnd = static_cast<std::uint32_t>(i + (pair ? 2 : 1));
+        glyph.glyph = id;
+        glyph.advance = program.getAdvanceWidth(id);
+        glyph.clusterStart = static_cast<std::uint32_t>(start);
+        glyph.clusterEnd = static_cast<std::uint32_t>(i);
+        characters_.push_back(character);
     }
     // A right-to-left run the shaper does not handle is drawn in reverse character order.
-    if (run.script.isRTL())
+    if (run.script.isRTL()) {
         std::reverse(run.glyphs.begin(), run.glyphs.end());
+        std::reverse(characters_.begin(), characters_.end());
+    }
 
     // Kerning between neighbours as they stand, left glyph first. TrueType fonts do not kern next to
     // a space.
     const bool trueType = program.getFontType() == Drawing::FontType::TrueType;
     const std::int32_t unitsPerEm = program.getMetrics().unitsPerEm;
     for (std::size_t i = 1; i < run.glyphs.size(); ++i) {
-        const PDFGlyph& left = run.glyphs[i - 1];
-        PDFGlyph& right = run.glyphs[i];
-        const char32_t leftCharacter = characterAt(units, left.clusterStart);
-        const char32_t rightCharacter = characterAt(units, right.clusterStart);
+        const char32_t leftCharacter = characters_[i - 1];
+        const char32_t rightCharacter = characters_[i];
         if (trueType && (leftCharacter == U' ' || rightCharacter == U' '))
             continue;
         const Drawing::KerningRecord record
-            = program.getKerning(left.glyph, right.glyph, Drawing::UnicodeRanges::isMark(rightCharacter));
+            = program.getKerning(run.glyphs[i - 1].glyph, run.glyphs[i].glyph, Drawing::UnicodeRanges::isMark(rightCharacter));
         if (record.present)
-            right.kerning = -PDFFontResource::scaleToThousand(record.x, unitsPerEm);
+            run.glyphs[i].kerning = -PDFFontResource::scaleToThousand(record.x, unitsPerEm);
     }
 }
 

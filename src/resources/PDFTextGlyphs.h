@@ -82,6 +82,8 @@ private:
 
     std::vector<PDFGlyphRun> runs_;
     bool complex_ = false;
+    // The characters of the simple run being built, one per glyph.
+    std::vector<char32_t> characters_;
 };
 
 } // namespace Drawing::PDF

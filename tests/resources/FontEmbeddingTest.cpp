@@ -230,6 +230,46 @@ TEST(FontEmbedding, ManyGlyphsInAOneByteKindSpreadOverResourcesSharingOneFile)
     EXPECT_EQ(countOf(pdf, "/Length1 "), 1);
 }
 
+TEST(FontEmbedding, OneFaceInFourSizesEmbedsOneProgram)
+{
+    // Headings, body, captions and footnotes of one face: one font dictionary and one program, each
+    // line at its own size.
+    const float sizes[] = {18.0f, 11.0f, 9.0f, 7.0f};
+    const char16_t* const lines[] = {u"Heading", u"Body text", u"Caption", u"Footnote"};
+    for (const int index : {0, 2}) {
+        const TestFont& f = font(index);
+        SCOPED_TRACE(f.name);
+        const std::string pdf = writeDocument({{400, 250}}, [&](PDFDocument& d, int) {
+            if (!f.file.empty())
+                d.getResourceManager()->registerFontFile(f.family, Core::String::fromUtf8(f.file));
+            d.setStroke(nullptr);
+            for (int line = 0; line < 4; ++line) {
+                d.setFont(makeSmart<Drawing::Font>(f.family, sizes[line]));
+                d.drawText(lines[line], 0, 10, 30.0f + 50.0f * line, 0, false);
+            }
+        }, settingsFor(Default));
+        const TempPdf file = checkPdf(pdf);
+        const std::vector<FontRow> fonts = pdfFonts(file);
+        ASSERT_EQ(fonts.size(), 1u);
+        EXPECT_TRUE(fonts[0].embedded);
+        EXPECT_EQ(countOf(pdf, "/FontDescriptor "), 1);
+        for (const float size : sizes)
+            EXPECT_EQ(countOf(pdf, " " + std::to_string(static_cast<int>(size)) + " Tf\n"), 1) << size;
+        expectWidthsMatchProgram(pdf, fonts[0].objectNumber);
+
+        // The text comes back whole, each word as tall as its own size.
+        const std::vector<Word> words = pdfWords(file);
+        std::string text;
+        for (const Word& word : words)
+            text += word.text + " ";
+        EXPECT_EQ(text, "Heading Body text Caption Footnote ");
+        ASSERT_EQ(words.size(), 5u);
+        const double heading = words[0].yMax - words[0].yMin;
+        const double footnote = words[4].yMax - words[4].yMin;
+        EXPECT_NEAR(heading / footnote, 18.0 / 7.0, 0.05);
+    }
+}
+
 TEST(FontEmbedding, RestrictedFontIsNeverEmbedded)
 {
     // A copy of DejaVu Sans whose OS/2 table says: restricted licence, no embedding.

@@ -200,8 +200,11 @@ TEST(FontResource, ResourceNamesSeparatePrefixAndIndex)
     }
     FontDocument doc;
     std::vector<SmartPtr<Drawing::Font>> fonts;
+    std::vector<std::u16string> families;
     for (int i = 0; i < 11; ++i)
-        fonts.push_back(doc.addFont(program, u"Fake", 10.0f + static_cast<float>(i)));
+        families.push_back(u"Fake" + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+    for (const std::u16string& family : families)
+        fonts.push_back(doc.addFont(program, family.c_str()));
     // Managers are named in key order of registration: the first is F1, the eleventh F11.
     const auto first = doc.manager(fonts[0]);
     const auto eleventh = doc.manager(fonts[10]);

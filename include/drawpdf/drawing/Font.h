@@ -19,8 +19,8 @@ enum class FontStyle : int {
 };
 
 // A font request: family, size in points, weight and style. Which font program serves it is decided
-// when the font is first used. The hash key names the request; fonts with equal keys share their
-// font resources in a document.
+// when the font is first used. The hash key names the face: fonts with equal keys share their font
+// resources in a document, whatever their sizes.
 class DRAWPDF_API Font : public Core::Object {
 public:
     // Weights on the OpenType/CSS scale, 1 to 1000.
@@ -45,7 +45,7 @@ public:
     FontStyle getFontStyle() const noexcept { return style_; }
     void setFontStyle(FontStyle style);
 
-    // Derived from size, weight, style and family unless replaced with setHashKey.
+    // Derived from weight, style and family unless replaced with setHashKey; the size is not part of it.
     const Core::String& getHashKey() const noexcept { return hashKey_; }
     // Replaces the key for the rest of the font's life (later setters keep it), for fonts that must
     // not share resources with an equal plain font.

@@ -1,6 +1,10 @@
+// The low-level digest functions are deprecated in OpenSSL 3 in favour of EVP, whose first use
+// initialises the provider machinery; they remain part of every OpenSSL 3 build that keeps the
+// deprecated interfaces (Debian's does).
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "platform/core/MD5MessageDigest.h"
 
-#include <openssl/evp.h>
+#include <openssl/md5.h>
 
 #include "drawpdf/core/Exception.h"
 
@@ -8,37 +12,30 @@ namespace Core {
 
 namespace {
 
+static_assert(sizeof(MD5_CTX) <= 128 && alignof(MD5_CTX) <= 8);
+
+MD5_CTX& context(unsigned char* state) noexcept
+{
+    return *reinterpret_cast<MD5_CTX*>(state);
+}
+
 [[noreturn]] void throwDigestError(const char16_t* what, int line)
 {
     throwAtCodeLocation(Exception(0, String(what)), "MD5MessageDigest", line);
 }
 
-// Fetched once: an implicit fetch by EVP_md5() on every start would look the algorithm up each time.
-const EVP_MD* md5Algorithm()
-{
-    static EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "MD5", nullptr);
-    if (!algorithm)
-        throwDigestError(u"MD5 is not available from the OpenSSL providers", __LINE__);
-    return algorithm;
-}
-
 } // namespace
 
-MD5MessageDigest::MD5MessageDigest() : context_(EVP_MD_CTX_new())
+MD5MessageDigest::MD5MessageDigest()
 {
-    if (!context_)
-        throwDigestError(u"out of memory for an MD5 context", __LINE__);
     start();
 }
 
-MD5MessageDigest::~MD5MessageDigest()
-{
-    EVP_MD_CTX_free(context_);
-}
+MD5MessageDigest::~MD5MessageDigest() = default;
 
 void MD5MessageDigest::start()
 {
-    if (EVP_DigestInit_ex(context_, md5Algorithm(), nullptr) != 1)
+    if (MD5_Init(&context(state_)) != 1)
         throwDigestError(u"MD5 initialisation failed", __LINE__);
 }
 
@@ -46,15 +43,14 @@ void MD5MessageDigest::update(const std::uint8_t* bytes, std::size_t length)
 {
     if (length == 0)
         return;
-    if (EVP_DigestUpdate(context_, bytes, length) != 1)
+    if (MD5_Update(&context(state_), bytes, length) != 1)
         throwDigestError(u"MD5 update failed", __LINE__);
 }
 
 ByteArray MD5MessageDigest::digest()
 {
     ByteArray result(digestLength);
-    unsigned int written = 0;
-    if (EVP_DigestFinal_ex(context_, result.data(), &written) != 1 || written != digestLength)
+    if (MD5_Final(result.data(), &context(state_)) != 1)
         throwDigestError(u"MD5 finalisation failed", __LINE__);
     start();
     return result;

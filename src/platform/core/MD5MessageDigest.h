@@ -5,11 +5,10 @@
 
 #include "drawpdf/core/ByteArray.h"
 
-struct evp_md_ctx_st;
-
 namespace Core {
 
-// The published MD5 (RFC 1321), fed in pieces.
+// The published MD5 (RFC 1321), fed in pieces. OpenSSL's direct implementation: it needs no provider,
+// so a document that only hashes does not load OpenSSL's algorithm tables.
 class MD5MessageDigest {
 public:
     static constexpr std::size_t digestLength = 16;
@@ -30,7 +29,8 @@ public:
 private:
     void start();
 
-    evp_md_ctx_st* context_ = nullptr;
+    // OpenSSL's MD5_CTX, kept here so the header stays free of OpenSSL.
+    alignas(8) unsigned char state_[128];
 };
 
 } // namespace Core

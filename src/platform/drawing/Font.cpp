@@ -21,7 +21,6 @@ void Font::setFontFamily(Core::String family)
 void Font::setFontSize(float size)
 {
     size_ = size;
-    updateHashKey();
 }
 
 void Font::setWeight(int weight)
@@ -46,10 +45,11 @@ void Font::updateHashKey()
 {
     if (explicitKey_)
         return;
-    // The family goes last with its length in front, so a suffix appended to a key cannot make it
-    // equal to the key of another family.
+    // The size stays out: a document embeds one program and writes one font dictionary per face,
+    // and each text applies its own size. The family goes last with its length in front, so a suffix
+    // appended to a key cannot make it equal to the key of another family.
     KeyText key;
-    key.append("Font|").number(size_).append('|').number(weight_).append('|').number(static_cast<int>(style_));
+    key.append("Font|").number(weight_).append('|').number(static_cast<int>(style_));
     key.append('|').text(family_);
     hashKey_ = key.take();
 }

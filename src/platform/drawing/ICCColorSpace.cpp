@@ -1,8 +1,7 @@
 #include "drawpdf/drawing/ICCColorSpace.h"
 
-#include <openssl/evp.h>
-
 #include "drawpdf/core/Exception.h"
+#include "platform/core/SHA256MessageDigest.h"
 #include "platform/drawing/KeyText.h"
 
 namespace Drawing {
@@ -61,14 +60,11 @@ int componentsOf(ColorSpaceSignature signature) noexcept
 // distinct ones do not collide in practice.
 Core::String keyOf(const Core::ByteArray& bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-        throwAtCodeLocation(Core::Exception(0, Core::String(u"SHA-256 digest failed")), "ICCColorSpace", __LINE__);
+    const auto digest = Core::SHA256MessageDigest::hash(bytes.data(), bytes.size());
     static constexpr char hex[] = "0123456789ABCDEF";
     KeyText key;
     key.append("ICC");
-    for (unsigned int i = 0; i < 16 && i < length; ++i)
+    for (unsigned int i = 0; i < 16; ++i)
         key.append(hex[digest[i] >> 4]).append(hex[digest[i] & 15]);
     return key.take();
 }

@@ -1,7 +1,6 @@
 #include "drawpdf/drawing/Image.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "platform/codec/IccProfile.h"
 #include "platform/codec/JpegDecoder.h"
 #include "platform/codec/PngDecoder.h"
+#include "platform/core/SHA256MessageDigest.h"
 
 namespace Drawing {
 
@@ -141,20 +141,9 @@ namespace {
     // The registry key: a SHA-256 digest over everything that changes the embedded image.
     class KeyDigest {
     public:
-        KeyDigest()
-            : context_(EVP_MD_CTX_new())
-        {
-            if (!context_ || EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1)
-                fail(__LINE__);
-        }
-        ~KeyDigest() { EVP_MD_CTX_free(context_); }
-        KeyDigest(const KeyDigest&) = delete;
-        KeyDigest& operator=(const KeyDigest&) = delete;
-
         KeyDigest& add(const void* data, std::size_t size)
         {
-            if (size > 0 && EVP_DigestUpdate(context_, data, size) != 1)
-                fail(__LINE__);
+            sha_.update(data, size);
             return *this;
         }
         KeyDigest& add(const Core::ByteArray& bytes)
@@ -209,10 +198,7 @@ namespace {
 
         Core::String finish()
         {
-            unsigned char digest[EVP_MAX_MD_SIZE];
-            unsigned int length = 0;
-            if (EVP_DigestFinal_ex(context_, digest, &length) != 1 || length < 16)
-                fail(__LINE__);
+            const auto digest = sha_.digest();
             static constexpr char16_t hex[] = u"0123456789ABCDEF";
             std::u16string key(u"Image|");
             for (unsigned int i = 0; i < 16; ++i) {
@@ -224,12 +210,7 @@ namespace {
         }
 
     private:
-        [[noreturn]] static void fail(int line)
-        {
-            throwAtCodeLocation(Core::Exception(0, Core::String(u"SHA-256 digest failed")), "Image", line);
-        }
-
-        EVP_MD_CTX* context_;
+        Core::SHA256MessageDigest sha_;
     };
 
     // A JPEG picture is identified by its file, from which everything else follows; other images by their

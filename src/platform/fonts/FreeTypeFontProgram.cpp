@@ -18,6 +18,7 @@
 
 #include "drawpdf/core/Exception.h"
 #include "platform/fonts/SfntFile.h"
+#include "platform/fonts/SubsetMetrics.h"
 #include "platform/fonts/Type1FontFile.h"
 #include "platform/fonts/UnicodeNames.h"
 
@@ -223,10 +224,34 @@ void FreeTypeFontProgram::readCharacters()
     }
 }
 
+namespace {
+
+// The unscaled advances FreeType gives an sfnt font, read straight from hmtx: numberOfHMetrics long
+// entries, the last advance repeated for the glyphs after them. About 40 times cheaper than loading
+// each glyph's metrics. False when the tables do not add up.
+bool readHorizontalAdvances(Bytes program, std::vector<std::int32_t>& widths)
+{
+    const SfntFile file(program);
+    const BigEndianReader hhea(file.getTable(makeTag('h', 'h', 'e', 'a')));
+    const BigEndianReader hmtx(file.getTable(makeTag('h', 'm', 't', 'x')));
+    if (!file.isValid() || !hhea.has(34, 2) || widths.empty())
+        return false;
+    const std::size_t longCount = hhea.u16(34);
+    if (longCount == 0 || !hmtx.has(0, 4 * longCount))
+        return false;
+    for (std::size_t glyph = 0; glyph < widths.size(); ++glyph)
+        widths[glyph] = hmtx.u16(4 * std::min(glyph, longCount - 1));
+    return true;
+}
+
+} // namespace
+
 void FreeTypeFontProgram::readWidths()
 {
     widths_.assign(static_cast<std::size_t>(glyphCount_), 0);
-    if (glyphCount_ > 0) {
+    // Variable fonts may vary their advances (HVAR); FreeType knows how.
+    const bool fromTable = sfnt_ && !FT_HAS_MULTIPLE_MASTERS(face_) && readHorizontalAdvances(bytesOf(shared_->program), widths_);
+    if (!fromTable && glyphCount_ > 0) {
         std::vector<FT_Fixed> advances(static_cast<std::size_t>(glyphCount_));
         if (FT_Get_Advances(face_, 0, static_cast<FT_UInt>(glyphCount_), FT_LOAD_NO_SCALE, advances.data()) == 0)
             for (std::size_t i = 0; i < advances.size(); ++i)
@@ -525,7 +550,12 @@ Core::ByteArray FreeTypeFontProgram::subset(const std::vector<std::int32_t>& gly
     hb_set_add(dropped, HB_TAG('G', 'S', 'U', 'B'));
     hb_set_add(dropped, HB_TAG('G', 'P', 'O', 'S'));
     hb_set_add(dropped, HB_TAG('G', 'D', 'E', 'F'));
-    unsigned flags = HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_GLYPH_NAMES;
+    // Device metrics for hinted advances: readers take the widths from the font dictionary.
+    hb_set_add(dropped, HB_TAG('h', 'd', 'm', 'x'));
+    hb_set_add(dropped, HB_TAG('V', 'D', 'M', 'X'));
+    // Subsets are embedded in composite fonts, whose CIDs are the glyph ids: no reader looks a glyph
+    // up by name, so post is written without names (format 3).
+    unsigned flags = HB_SUBSET_FLAGS_RETAIN_GIDS;
     if (kept.count(0))
         flags |= HB_SUBSET_FLAGS_NOTDEF_OUTLINE;
     hb_subset_input_set_flags(input, flags);
@@ -545,7 +575,9 @@ Core::ByteArray FreeTypeFontProgram::subset(const std::vector<std::int32_t>& gly
         const Bytes table = SfntFile(bytesOf(result)).getTable(cffTag);
         return Core::ByteArray(table.data(), table.size());
     }
-    return result;
+    // Glyph ids kept in place leave long metrics tables full of empty glyphs (a CJK subset's
+    // highest glyph id is often in the ten thousands).
+    return compactSubsetMetrics(bytesOf(result), kept);
 }
 
 } // namespace Drawing

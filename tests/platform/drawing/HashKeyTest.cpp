@@ -16,7 +16,8 @@ TEST(HashKey, Font)
     EXPECT_EQ(plain.getHashKey(), Font(u"Arial", 12).getHashKey());
     EXPECT_NE(plain.getHashKey(), Font(u"Arial", 12, Font::boldWeight).getHashKey());
     EXPECT_NE(plain.getHashKey(), Font(u"Arial", 12, Font::normalWeight, FontStyle::Italic).getHashKey());
-    EXPECT_NE(plain.getHashKey(), Font(u"Arial", 12.5f).getHashKey());
+    // One face whatever the size: the size is applied where the text is drawn.
+    EXPECT_EQ(plain.getHashKey(), Font(u"Arial", 12.5f).getHashKey());
     EXPECT_EQ(Font(u"Arial", 12, 650).getFontWeight(), FontWeight::Bold);
     EXPECT_EQ(static_cast<int>(FontWeight::Bold), 4);
 

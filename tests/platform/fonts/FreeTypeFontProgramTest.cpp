@@ -1,5 +1,8 @@
 #include "platform/fonts/FreeTypeFontProgram.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -68,6 +71,30 @@ TEST(FreeTypeFontProgram, DejaVuSansMetricsAndWidths)
 
     EXPECT_EQ(font->getGlyphName(a), "A");
     EXPECT_EQ(font->getGlyphName(0), ".notdef");
+}
+
+TEST(FreeTypeFontProgram, EveryAdvanceIsFreeTypesOwn)
+{
+    // TrueType and CFF flavours, monospaced CJK with few long metrics, a Type 1 program.
+    for (const std::string& path : {FontFiles::dejaVuSans, FontFiles::notoArabic, FontFiles::ipaGothic, FontFiles::nimbusSansOtf,
+                                    FontFiles::nimbusSansT1}) {
+        SCOPED_TRACE(path);
+        const auto font = FontFiles::load(path);
+        const Core::ByteArray& data = font->getFontData();
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_Init_FreeType(&library), 0);
+        ASSERT_EQ(FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face), 0);
+        ASSERT_EQ(font->getGlyphCount(), face->num_glyphs);
+        std::vector<FT_Fixed> advances(static_cast<std::size_t>(face->num_glyphs));
+        ASSERT_EQ(FT_Get_Advances(face, 0, static_cast<FT_UInt>(face->num_glyphs), FT_LOAD_NO_SCALE, advances.data()), 0);
+        int differing = 0;
+        for (std::int32_t glyph = 0; glyph < font->getGlyphCount(); ++glyph)
+            differing += font->getAdvanceWidth(glyph) != advances[static_cast<std::size_t>(glyph)];
+        EXPECT_EQ(differing, 0);
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
 }
 
 TEST(FreeTypeFontProgram, DescriptorFlagsFollowTheFont)
