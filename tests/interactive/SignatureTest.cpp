@@ -13,6 +13,7 @@
 #include "drawpdf/core/Exception.h"
 #include "platform/security/CertStore.h"
 #include "platform/security/Signature.h"
+#include "support/ConformanceCheck.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
@@ -174,7 +175,8 @@ TEST_F(SignatureTest, DictionaryAndWidgetBytes)
     const std::string page = objectWith(pdf, "/Type/Page\n");
     const std::string pageNumber = page.substr(0, page.find(' '));
     const std::regex widgetBytes("[0-9]+ 0 obj\n<<\n/Type /Annot\n/Subtype /Widget\n/Rect \\[75 767 225 737\\]\n"
-                                 "/P " + pageNumber + " 0 R\n/T \\(Signature\\)\n/FT /Sig\n/V ([0-9]+) 0 R\n>>\nendobj\n");
+                                 "/P " + pageNumber + " 0 R\n/T \\(Signature\\)\n/FT /Sig\n/V ([0-9]+) 0 R\n/F 4\n"
+                                 "/AP << /N ([0-9]+) 0 R >>\n>>\nendobj\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(widget, match, widgetBytes)) << widget;
     EXPECT_NE(page.find("/Annots [" + widget.substr(0, widget.find(' ')) + " 0 R "), std::string::npos) << page;
@@ -354,6 +356,71 @@ TEST_F(SignatureTest, UnsignedCopyWhenNoFieldIsInserted)
     EXPECT_EQ(countOf(pdf, "%PDF-1.4\n"), 1);
     // The dictionary is written by its first field only; without one, its number is a free entry.
     EXPECT_EQ(pdf.find("/Type /Sig"), std::string::npos);
+}
+
+// Every widget is printed and has an appearance (ISO 19005-1, 6.5.3): a signed PDF/A file keeps its
+// standard, and a visible field shows the signer and the time in an embedded font.
+TEST_F(SignatureTest, SignedPdfAKeepsItsStandard)
+{
+    for (const bool visible : {true, false}) {
+        SCOPED_TRACE(visible);
+        PDFSettings settings;
+        settings.standard = PDFA1b;
+        settings.compressStreams = false;
+        MemoryDocument file(settings);
+        PDFDocument& doc = *file.document;
+        doc.startDocument();
+        doc.setCertId(rsa(), u"Ann Signer", u"Basel", u"Approval", u"", march2011());
+        doc.startPage(a4);
+        doc.insertSignature(visible ? 0 : -1, Drawing::RectF(100, 100, 300, 60));
+        doc.endPage();
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        expectPdfA1(pdf, 'B');
+        const std::string widget = objectWith(pdf, "/FT /Sig");
+        EXPECT_NE(widget.find("/F 4\n"), std::string::npos) << widget;
+        const TempPdf checked = checkPdf(pdf);
+        const std::string report = pdfsig(checked.path());
+        EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos) << report;
+        if (!visible) {
+            EXPECT_NE(pdf.find("/BBox [0 0 0 0]\n"), std::string::npos);
+            continue;
+        }
+        // The field spans points 75 to 300 across and 767 to 722 up: its text darkens some of it.
+        const Raster page = render(checked.path(), 1);
+        int dark = 0;
+        for (int y = 75; y < 120; ++y)
+            for (int x = 75; x < 300; ++x)
+                dark += page.pixel(x, y).r < 128 ? 1 : 0;
+        EXPECT_GT(dark, 50);
+    }
+}
+
+// A document set up for signing that gets no field is written whole, unsigned, and says so; under PDF/A
+// too, where the signature dictionary's number would otherwise be left without its object.
+TEST_F(SignatureTest, DocumentEndsUnsignedWithAWarning)
+{
+    for (const int standard : {PlainPDF, PDFA1b}) {
+        SCOPED_TRACE(standard);
+        PDFSettings settings;
+        settings.standard = standard;
+        MemoryDocument file(settings);
+        PDFDocument& doc = *file.document;
+        doc.startDocument();
+        doc.setCertId(rsa(), u"", u"", u"", u"", {});
+        doc.startPage(a4);
+        doc.endPage();
+        LogCapture log;
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].find("set up for signing"), std::string::npos) << log.warnings[0];
+        EXPECT_EQ(pdf.find("/Sig"), std::string::npos);
+        if (standard == PDFA1b)
+            expectPdfA1(pdf, 'B');
+        else
+            checkPdf(pdf);
+    }
 }
 
 TEST_F(SignatureTest, MisuseIsRefusedBeforeAnythingIsWritten)

@@ -51,6 +51,7 @@ constexpr Message messages[] = {
     // Input files and host texts (24070 to 24089).
 
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
+    {24090, "The document was set up for signing but holds no signature field: it was written unsigned."},
 
     // Forms, structure, links and scripts (24100 to 24119).
 
