@@ -308,6 +308,9 @@ PDFImageResource::~PDFImageResource() = default;
 
 void PDFImageResource::hold(SmartPtr<Drawing::Bitmap> bitmap)
 {
+    // Files are written as PDF 1.4 (1.3 under PDF/X), and 16 bits per component came with PDF 1.5
+    // (ISO 32000-1, 8.9.5.1).
+    bitmap = Drawing::BitmapConversionAlgorithms::reduceToEightBits(bitmap);
     colorSpace_ = bitmap->getColorSpace();
     bitsPerComponent_ = bitmap->getBitsPerComponent();
     inverted_ = bitmap->isInverted();
