@@ -1,9 +1,11 @@
 #include "document/PDFOutputIntent.h"
 
+#include "document/PDFCatalog.h"
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Application.h"
 #include "drawpdf/core/Exception.h"
+#include "platform/codec/IccProfile.h"
 
 namespace Drawing::PDF {
 
@@ -96,6 +98,22 @@ void PDFOutputIntent::prepare()
         refuseProfile(u"cannot be read", __LINE__);
     }
     profile_ = checkProfile(bytes);
+}
+
+SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::getProfile()
+{
+    prepare();
+    return profile_;
+}
+
+SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::conversionTarget(const PDFTrailer& document,
+                                                                   const Drawing::ICCColorSpace& profile)
+{
+    if (!document.isPDFA() || Drawing::Codec::IccProfile::majorVersion(profile) <= 2)
+        return {};
+    const PDFCatalog* catalog = document.getCatalog();
+    const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
+    return intent ? intent->getProfile() : SmartPtr<Drawing::ICCColorSpace>();
 }
 
 bool PDFOutputIntent::isWritten() const noexcept

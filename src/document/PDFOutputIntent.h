@@ -32,6 +32,15 @@ public:
     // Core::Exception; a profile loaded before is kept.
     void prepare();
 
+    // The PDF/A destination profile, loaded as prepare does; null outside PDF/A.
+    SmartPtr<Drawing::ICCColorSpace> getProfile();
+
+    // The profile a colour of `profile` is converted to before it reaches a PDF/A-1 file: the output
+    // intent's, when `profile` is newer than version 2, which PDF 1.4 cannot read (ISO 19005-1, 6.2.3.2).
+    // Null when the colour may keep its profile.
+    static SmartPtr<Drawing::ICCColorSpace> conversionTarget(const PDFTrailer& document,
+                                                             const Drawing::ICCColorSpace& profile);
+
     // Whether the document's current standard has an output intent at all.
     bool isWritten() const noexcept;
 

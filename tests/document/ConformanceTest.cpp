@@ -55,8 +55,8 @@ std::string writeFullDocument(int standard, bool withTitle = true)
     doc.setKeywords(u"PDF/A, PDF/X");
     doc.setCreationDate(u"2024-02-29T23:30:00-05:30");
     doc.setModifiedDate(u"2024-03-01T08:00:00Z");
-    doc.setRDFMetaData(u"<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:rights><rdf:Alt>"
-                       u"<rdf:li xml:lang=\"x-default\">Public domain</rdf:li></rdf:Alt></dc:rights></rdf:Description>");
+    doc.setRDFMetaData({u"<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:rights><rdf:Alt>"
+                        u"<rdf:li xml:lang=\"x-default\">Public domain</rdf:li></rdf:Alt></dc:rights></rdf:Description>"});
     doc.startDocument();
     for (int page = 0; page < 2; ++page) {
         doc.startPage(a4);

@@ -2,6 +2,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "drawpdf/core/Exception.h"
@@ -21,6 +22,38 @@ namespace {
     [[noreturn]] void refuse(const char16_t* reason, int line)
     {
         throwAtCodeLocation(Core::InvalidArgumentException(reason), "IccProfile", line);
+    }
+
+    using TransformHandle = std::unique_ptr<void, TransformDeleter>;
+
+    cmsUInt32Number formatOf(const ICCColorSpace& space, int bytesPerSample)
+    {
+        switch (space.getComponentCount()) {
+        case 1: return bytesPerSample == 1 ? TYPE_GRAY_8 : TYPE_GRAY_16;
+        case 3: return bytesPerSample == 1 ? TYPE_RGB_8 : TYPE_RGB_16;
+        case 4: return bytesPerSample == 1 ? TYPE_CMYK_8 : TYPE_CMYK_16;
+        default: refuse(u"an ICC conversion needs a gray, RGB or CMYK profile", __LINE__);
+        }
+    }
+
+    ProfileHandle open(const ICCColorSpace& space)
+    {
+        const Core::ByteArray& bytes = space.getData();
+        ProfileHandle handle(cmsOpenProfileFromMemTHR(nullptr, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
+        if (!handle)
+            refuse(u"the ICC profile cannot be read", __LINE__);
+        return handle;
+    }
+
+    TransformHandle transform(const ICCColorSpace& source, const ICCColorSpace& target, int bytesPerSample)
+    {
+        const ProfileHandle from = open(source);
+        const ProfileHandle to = open(target);
+        TransformHandle handle(cmsCreateTransformTHR(nullptr, from.get(), formatOf(source, bytesPerSample), to.get(),
+                                                     formatOf(target, bytesPerSample), INTENT_PERCEPTUAL, 0));
+        if (!handle)
+            refuse(u"no conversion between the two ICC profiles could be built", __LINE__);
+        return handle;
     }
 
 } // namespace
@@ -70,6 +103,45 @@ SmartPtr<ICCColorSpace> IccProfile::forDecodedPixels(Core::ByteArray profile, in
 void IccProfile::validate(const ICCColorSpace& space)
 {
     inspect(space.getData());
+}
+
+int IccProfile::majorVersion(const ICCColorSpace& space) noexcept
+{
+    const Core::ByteArray& bytes = space.getData();
+    return bytes.size() > 8 ? bytes[8] : 0;
+}
+
+Core::ByteArray IccProfile::convertSamples(const ICCColorSpace& source, const ICCColorSpace& target,
+                                           const std::uint8_t* samples, std::size_t pixelCount)
+{
+    const TransformHandle handle = transform(source, target, 1);
+    Core::ByteArray out(pixelCount * static_cast<std::size_t>(target.getComponentCount()));
+    // Little CMS counts pixels in 32 bits: convert in slices.
+    constexpr std::size_t slice = std::size_t(1) << 24;
+    const auto inStride = static_cast<std::size_t>(source.getComponentCount());
+    const auto outStride = static_cast<std::size_t>(target.getComponentCount());
+    for (std::size_t done = 0; done < pixelCount; done += slice) {
+        const std::size_t count = std::min(slice, pixelCount - done);
+        cmsDoTransform(handle.get(), samples + done * inStride, out.data() + done * outStride,
+                       static_cast<cmsUInt32Number>(count));
+    }
+    return out;
+}
+
+std::vector<float> IccProfile::convertColor(const ICCColorSpace& source, const ICCColorSpace& target,
+                                            std::span<const float> components)
+{
+    const TransformHandle handle = transform(source, target, 2);
+    std::uint16_t in[4] = {};
+    std::uint16_t out[4] = {};
+    const std::size_t count = std::min<std::size_t>(components.size(), 4);
+    for (std::size_t i = 0; i < count; ++i)
+        in[i] = static_cast<std::uint16_t>(std::clamp(components[i], 0.0f, 1.0f) * 65535.0f + 0.5f);
+    cmsDoTransform(handle.get(), in, out, 1);
+    std::vector<float> result(static_cast<std::size_t>(target.getComponentCount()));
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = static_cast<float>(out[i]) / 65535.0f;
+    return result;
 }
 
 } // namespace Drawing::Codec
