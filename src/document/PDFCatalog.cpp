@@ -140,6 +140,14 @@ void PDFCatalog::write(SmartPtr<PDFStream> out)
     writeObjectHeader(*out);
     beginDictionary(*out);
     out->write(std::string_view("/Type /Catalog\n"));
+    // The header says 1.4 (1.3 under PDF/X), written before any page; a later version the content needs
+    // is declared here instead. The standards leave these features out.
+    if (!document.isPDFA() && !document.isPDFX()) {
+        if (richMedia_)
+            out->write(std::string_view("/Version /1.7\n/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 3 >> >>\n"));
+        else if (threeD_)
+            out->write(std::string_view("/Version /1.6\n"));
+    }
     out->writeFormatted("/Pages {0} 0 R\n", document.getPagesObjectNumber());
     if (const SmartPtr<PDFViewerPreferences> preferences = document.getViewerPreferences())
         out->writeFormatted("/ViewerPreferences {0} 0 R\n", preferences->getObjectNumber());

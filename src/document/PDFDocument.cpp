@@ -105,6 +105,7 @@ void PDFDocument::endDocument()
     // their actions are written all the same, since the catalog and the file tail name them.
     if (!javaScripts_.empty())
         writeJavaScripts(output_);
+    catalog_->requireFeatures(!annotations3D_.empty(), !mediaAnnotations_.empty());
     catalog_->write(output_);
     // Forms
     if (const SmartPtr<AcroForm> acroForm = trailer_->getAcroForm())
