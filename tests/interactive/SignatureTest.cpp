@@ -16,6 +16,7 @@
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/SigningIdentities.h"
 #include "support/TestDrawing.h"
 
 namespace {
@@ -25,76 +26,13 @@ using namespace drawpdf::test;
 
 const Drawing::SizeF a4(595.0f, 842.0f);
 
-// Signing identities made for this test process with the openssl tool; none is kept in the repository.
-class Identities {
-public:
-    static Identities& instance()
-    {
-        static Identities identities;
-        return identities;
-    }
-    const std::filesystem::path& directory() const { return store_.path(); }
-
-private:
-    Identities()
-    {
-        makePem("rsa.pem", {"-newkey", "rsa:2048"}, "/CN=Test Signer RSA/O=Drawpdf Tests");
-        makePem("ec.pem", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"}, "/CN=Test Signer EC/O=Drawpdf Tests");
-        const std::filesystem::path key = work_.path() / "p12.key";
-        const std::filesystem::path cert = work_.path() / "p12.crt";
-        request({"-newkey", "rsa:2048"}, "/CN=Test Signer PKCS12/O=Drawpdf Tests", key, cert);
-        run({"openssl", "pkcs12", "-export", "-inkey", key.string(), "-in", cert.string(), "-passout", "pass:secret",
-             "-out", (store_.path() / "identity.p12").string()});
-        // Not an identity: a certificate without its key is skipped by the store.
-        std::filesystem::copy_file(cert, store_.path() / "lonely.pem");
-    }
-
-    static void run(const std::vector<std::string>& command)
-    {
-        const ProcessResult result = runProcess(command);
-        if (!result.succeeded())
-            throw std::runtime_error(result.describe(true));
-    }
-
-    void request(std::vector<std::string> keyArgs, const std::string& subject, const std::filesystem::path& key,
-                 const std::filesystem::path& cert)
-    {
-        std::vector<std::string> command{"openssl", "req", "-x509", "-nodes", "-days", "2", "-subj", subject,
-                                         "-keyout", key.string(), "-out", cert.string()};
-        command.insert(command.end(), keyArgs.begin(), keyArgs.end());
-        run(command);
-    }
-
-    void makePem(const std::string& name, std::vector<std::string> keyArgs, const std::string& subject)
-    {
-        const std::filesystem::path key = work_.path() / (name + ".key");
-        const std::filesystem::path cert = work_.path() / (name + ".crt");
-        request(std::move(keyArgs), subject, key, cert);
-        std::ofstream out(store_.path() / name, std::ios::binary);
-        out << std::ifstream(cert, std::ios::binary).rdbuf() << std::ifstream(key, std::ios::binary).rdbuf();
-    }
-
-    ScratchDir store_;
-    ScratchDir work_;
-};
-
 class SignatureTest : public testing::Test {
 protected:
-    void SetUp() override { setCertificateStore(Identities::instance().directory().string(), "secret"); }
+    void SetUp() override { setCertificateStore(SigningIdentities::instance().directory().string(), "secret"); }
 
     static SmartPtr<PDFCertId> rsa() { return makeSmart<PDFCertId>(u"Test Signer RSA", u"Drawpdf Tests"); }
     static SmartPtr<TimeStamp> march2011() { return makeSmart<TimeStamp>(2011, 3, 7, 14, 5, 9, 0); }
 };
-
-// What pdfsig says of the file's signatures.
-std::string pdfsig(const std::string& path, const Password& password = {})
-{
-    std::vector<std::string> command{"pdfsig"};
-    addPopplerPassword(command, password);
-    command.push_back(path);
-    const ProcessResult result = runProcess(command);
-    return result.out + result.err;
-}
 
 std::string trailerSize(const std::string& pdf)
 {
@@ -484,11 +422,11 @@ TEST_F(SignatureTest, StoreSkipsWhatIsNoIdentity)
     // A certificate without its key is not an identity; a store of another name does not exist.
     EXPECT_TRUE(store->find(u"Test Signer PKCS12", u"", ""));
     EXPECT_FALSE(store->find(u"Test Signer RSA", u"", "My"));
-    setCertificateStore(Identities::instance().directory().string(), "wrong");
+    setCertificateStore(SigningIdentities::instance().directory().string(), "wrong");
     ASSERT_TRUE(store->open(true));
     EXPECT_FALSE(store->find(u"Test Signer PKCS12", u"", ""));
     EXPECT_TRUE(store->find(u"Test Signer RSA", u"", ""));
-    setCertificateStore((Identities::instance().directory() / "missing").string());
+    setCertificateStore((SigningIdentities::instance().directory() / "missing").string());
     EXPECT_FALSE(store->open(true));
     EXPECT_FALSE(store->find(u"", u"", ""));
 }
