@@ -293,4 +293,54 @@ TEST(ICCColorProfile, PDFXWritesDeviceColours)
     }
 }
 
+// PDF 1.4 reads ICC profiles up to version 2: under PDF/A-1 the colours and images of a newer profile are
+// converted to the output intent's RGB, colorimetrically; a version-2 profile and a plain file keep theirs.
+TEST(ICCColorProfile, PDFAConvertsNewerProfilesToTheOutputIntent)
+{
+    const SmartPtr<Drawing::ICCColorSpace> v4 = makeSmart<Drawing::ICCColorSpace>(version4RgbProfile());
+    const SmartPtr<Drawing::ICCColorSpace> v4Gray = makeSmart<Drawing::ICCColorSpace>(grayProfile());
+    Core::ByteArray red;
+    for (int i = 0; i < 16; ++i)
+        red.append(Core::ByteArray{255, 0, 0});
+    const struct {
+        const char* name;
+        int standard;
+        SmartPtr<Drawing::ICCColorSpace> space;
+        std::initializer_list<float> components;
+        bool converted;
+        Rgb looks; // the filled square, then the image, as poppler renders them
+    } cases[] = {
+        {"version 4 under PDF/A", PDFA1b, v4, {1, 0, 0}, true, {237, 28, 36}},
+        {"version 4 gray under PDF/A", PDFA1a, v4Gray, {0.5f}, true, {118, 118, 118}},
+        {"version 2 under PDF/A", PDFA1b, adobeRGB(), {1, 0, 0}, false, {255, 0, 0}},
+        {"version 4 in a plain file", PlainPDF, v4, {1, 0, 0}, false, {255, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PDFSettings settings = uncompressed();
+        settings.standard = c.standard;
+        LogCapture log;
+        const std::string pdf = writeDocument({{100, 100}}, [&](PDFDocument& doc, int) {
+            doc.setFill(iccFill(c.space, c.components));
+            doc.drawRectangle(10, 10, 40, 40, 0, 0);
+            if (c.space->getComponentCount() == 3)
+                doc.drawImage(Drawing::Image::fromPixels(4, 4, 8, c.space, red), 60, 60, 4, 4, 0);
+        }, settings);
+        const std::string content = contentStream(pdf);
+        EXPECT_EQ(content.find(" cs") == std::string::npos, c.converted) << content;
+        EXPECT_EQ(log.warnings.empty(), !c.converted);
+        const auto file = checkPdf(pdf);
+        if (c.standard != PlainPDF)
+            expectPdfA1(pdf, c.standard == PDFA1a ? 'A' : 'B');
+        const Raster page = render(file, 1);
+        EXPECT_LE(page.pixel(30, 30).distance(c.looks), 40) << page.pixel(30, 30);
+        if (c.space->getComponentCount() == 3) {
+            const std::vector<ImageRow> images = pdfImages(file);
+            ASSERT_EQ(images.size(), 1u);
+            EXPECT_EQ(images[0].color, c.converted ? "rgb" : "icc");
+            EXPECT_LE(page.pixel(62, 62).distance(page.pixel(30, 30)), 40) << page.pixel(62, 62);
+        }
+    }
+}
+
 } // namespace
