@@ -452,6 +452,29 @@ TEST(ImageXObject, PixelBytesAreCountedPerRow)
     EXPECT_TRUE(Core::ByteArray::fromString(mask) == Core::ByteArrayZipper::compress(Core::ByteArray{1, 2, 3, 0}));
 }
 
+// 16-bit alpha came with PDF 1.5 as well: the soft mask is rounded to 8 bits like the colour samples.
+TEST(ImageXObject, SixteenBitAlphaIsRoundedToEightBits)
+{
+    class WideAlpha : public HostImage {
+    public:
+        using HostImage::HostImage;
+        const Core::ByteArray& getAlphaData() const override { return alpha_; }
+        Drawing::ImageSize getAlphaSize() const override { return {2, 1}; }
+        int getAlphaBitsPerComponent() const override { return 16; }
+        bool hasAlpha() const override { return true; }
+
+    private:
+        Core::ByteArray alpha_{0xFF, 0xFF, 0x80, 0x00};
+    };
+    Writer w;
+    const SmartPtr<PDFImageResource> resource =
+        w.make(makeSmart<WideAlpha>(Drawing::ColorSpace::getDeviceGray(), 8, Core::ByteArray(4)));
+    const std::string written = w.write(resource);
+    EXPECT_EQ(written.find("/BitsPerComponent 16"), std::string::npos) << written;
+    const std::string mask = streamData(written, resource->getObjectNumber() + 1);
+    EXPECT_TRUE(Core::ByteArray::fromString(mask) == Core::ByteArrayZipper::compress(Core::ByteArray{0xFF, 0x80}));
+}
+
 TEST(ImageXObject, KeysKeepHashAndVariantApart)
 {
     EXPECT_EQ(PDFImageResource::makeKey(u"abc", 0).toUtf8(), "abc|0");
