@@ -15,6 +15,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "drawpdf/drawing/ICCColor.h"
 #include "drawpdf/drawing/Image.h"
+#include "drawpdf/drawing/IndexedColorSpace.h"
 #include "platform/codec/DefaultProfiles.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
@@ -341,6 +342,32 @@ TEST(ICCColorProfile, PDFAConvertsNewerProfilesToTheOutputIntent)
             EXPECT_LE(page.pixel(62, 62).distance(page.pixel(30, 30)), 40) << page.pixel(62, 62);
         }
     }
+
+    // Packed and indexed samples: a 4-bit gray image (black, white) and a palette of ICC colours (red,
+    // blue), each 2 x 1 pixels drawn 20 points a pixel.
+    const SmartPtr<Drawing::Image> packed = Drawing::Image::fromPixels(2, 1, 4, v4Gray, Core::ByteArray{0x0F});
+    const SmartPtr<Drawing::Image> indexed = Drawing::Image::fromPixels(
+        2, 1, 8,
+        makeSmart<Drawing::IndexedColorSpace>(std::vector<SmartPtr<Drawing::Color>>{
+            makeSmart<Drawing::ICCColor>(v4, std::initializer_list<float>{1, 0, 0}),
+            makeSmart<Drawing::ICCColor>(v4, std::initializer_list<float>{0, 0, 1})}),
+        Core::ByteArray{0, 1});
+    PDFSettings settings = uncompressed();
+    settings.standard = PDFA1b;
+    LogCapture log;
+    const std::string pdf = writeDocument({{100, 100}}, [&](PDFDocument& doc, int) {
+        // Images keep their pixel size in user space: scale it.
+        doc.setTransform(Drawing::Matrix(20.0f, 0.0f, 0.0f, 20.0f, 0.0f, 0.0f));
+        doc.drawImage(packed, 0, 0, 2, 1, 0);
+        doc.drawImage(indexed, 0, 2.5f, 2, 1, 0);
+    }, settings);
+    EXPECT_EQ(pdf.find("/ICCBased"), std::string::npos);
+    expectPdfA1(pdf, 'B');
+    const Raster page = render(checkPdf(pdf), 1);
+    EXPECT_LE(page.pixel(5, 10).distance({0, 0, 0}), 40) << page.pixel(5, 10);
+    EXPECT_LE(page.pixel(30, 10).distance({255, 255, 255}), 40) << page.pixel(30, 10);
+    EXPECT_GT(page.pixel(5, 60).r, 180) << page.pixel(5, 60);
+    EXPECT_GT(page.pixel(30, 60).b, 180) << page.pixel(30, 60);
 }
 
 } // namespace
