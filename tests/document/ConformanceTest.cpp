@@ -243,6 +243,12 @@ const std::vector<Feature>& features()
              doc.drawCheckbox(box, true, boxRect, nullptr, nullptr, actions, Drawing::Matrix(), u"Yes", true);
              doc.drawTextField(field, value, 0, false, false, fieldRect, nullptr, nullptr, actions, Drawing::Matrix(),
                                makeSmart<Drawing::Font>(u"Helvetica", 11), true);
+             Core::String group = u"size", small = u"S", large = u"L", push = u"push", caption = u"Push";
+             Drawing::RectF first(40, 280, 16, 16), second(60, 280, 16, 16), buttonRect(100, 280, 60, 20);
+             doc.drawRadioButton(group, small, first, nullptr, nullptr, actions, Drawing::Matrix(), true, true);
+             doc.drawRadioButton(group, large, second, nullptr, nullptr, actions, Drawing::Matrix(), true, false);
+             doc.drawButton(push, caption, buttonRect, nullptr, nullptr, actions, makeSmart<Drawing::Font>(u"Helvetica", 11),
+                            Drawing::Matrix(), true);
              doc.endForm();
          }},
         {"ICC v2 image", {},
