@@ -465,11 +465,11 @@ void expectOneValueEachProperty(const XmpReader& xmp)
 
 } // namespace
 
-void expectWithinVersion(const std::string& pdf, std::source_location where)
+namespace {
+
+// What expectWithinVersion checks, on objects qpdf gave already.
+void expectObjectsWithinVersion(const std::string& pdf, const json& objects)
 {
-    SCOPED_TRACE(testing::Message() << "version check called from " << where.file_name() << ":" << where.line());
-    const TempPdf file{std::string_view(pdf)};
-    const json objects = qpdfObjects(file);
     ASSERT_TRUE(objects.contains("trailer")) << "qpdf gave no objects";
     ASSERT_EQ(pdf.rfind("%PDF-1.", 0), 0u);
     int minor = pdf[7] - '0';
@@ -495,6 +495,15 @@ void expectWithinVersion(const std::string& pdf, std::source_location where)
             EXPECT_GE(field(adobe, "/ExtensionLevel"), 3);
         }
     }
+}
+
+} // namespace
+
+void expectWithinVersion(const std::string& pdf, std::source_location where)
+{
+    SCOPED_TRACE(testing::Message() << "version check called from " << where.file_name() << ":" << where.line());
+    const TempPdf file{std::string_view(pdf)};
+    expectObjectsWithinVersion(pdf, qpdfObjects(file));
 }
 
 nlohmann::json qpdfObjects(const std::string& path, const Password& password)
@@ -579,7 +588,7 @@ void expectPdfA1(const std::string& pdf, char conformance, std::source_location 
     expectNoColour(objects, {"/DeviceCMYK", "/CMYK"}, {"k", "K"}, {"cmyk"}, file);
     expectProfilesOfVersion2(objects);
     expectPrintableAnnotations(objects);
-    expectWithinVersion(pdf, where);
+    expectObjectsWithinVersion(pdf, objects);
 
     // One packet, uncompressed, well-formed.
     const json metadata = field(common.catalog, "/Metadata");
@@ -635,7 +644,7 @@ void expectPdfX1a(const std::string& pdf, std::source_location where)
     EXPECT_TRUE(field(info, "/Trapped") == "/True" || field(info, "/Trapped") == "/False") << "no /Trapped";
     EXPECT_TRUE(infoText(info, "/Title").has_value()) << "no /Title";
     EXPECT_FALSE(common.intent.contains("/DestOutputProfile"));
-    expectWithinVersion(pdf, where);
+    expectObjectsWithinVersion(pdf, common.objects);
     // PDF/X-1a is CMYK, gray and spot colours only (ISO 15930-4, 6.2.4).
     expectNoColour(common.objects, {"/DeviceRGB", "/RGB", "/ICCBased", "/CalRGB", "/CalGray", "/Lab"}, {"rg", "RG"},
                    {"rgb", "icc", "lab"}, file);
