@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "drawpdf/core/Exception.h"
 
@@ -45,15 +46,44 @@ namespace {
         return handle;
     }
 
-    TransformHandle transform(const ICCColorSpace& source, const ICCColorSpace& target, int bytesPerSample)
+    // flags: a transform of one colour gains nothing from the tables Little CMS optimises into, which
+    // take milliseconds to build.
+    TransformHandle transform(const ICCColorSpace& source, const ICCColorSpace& target, int bytesPerSample,
+                              cmsUInt32Number flags)
     {
         const ProfileHandle from = open(source);
         const ProfileHandle to = open(target);
         TransformHandle handle(cmsCreateTransformTHR(nullptr, from.get(), formatOf(source, bytesPerSample), to.get(),
-                                                     formatOf(target, bytesPerSample), INTENT_PERCEPTUAL, 0));
+                                                     formatOf(target, bytesPerSample), INTENT_PERCEPTUAL, flags));
         if (!handle)
             refuse(u"no conversion between the two ICC profiles could be built", __LINE__);
         return handle;
+    }
+
+    // The transforms of this thread's last conversions: a page sets the same colours again and again, and
+    // building a transform costs far more than using it. Per thread, so no lock is needed.
+    cmsHTRANSFORM cachedTransform(const ICCColorSpace& source, const ICCColorSpace& target, int bytesPerSample,
+                                  cmsUInt32Number flags)
+    {
+        struct Entry {
+            Core::String source;
+            Core::String target;
+            int bytesPerSample;
+            cmsUInt32Number flags;
+            TransformHandle handle;
+        };
+        constexpr std::size_t kept = 8;
+        thread_local std::vector<Entry> cache;
+        for (const Entry& entry : cache) {
+            if (entry.bytesPerSample == bytesPerSample && entry.flags == flags && entry.source == source.getHashKey() &&
+                entry.target == target.getHashKey())
+                return entry.handle.get();
+        }
+        TransformHandle handle = transform(source, target, bytesPerSample, flags);
+        if (cache.size() == kept)
+            cache.erase(cache.begin());
+        cache.push_back({source.getHashKey(), target.getHashKey(), bytesPerSample, flags, std::move(handle)});
+        return cache.back().handle.get();
     }
 
 } // namespace
@@ -114,7 +144,7 @@ int IccProfile::majorVersion(const ICCColorSpace& space) noexcept
 Core::ByteArray IccProfile::convertSamples(const ICCColorSpace& source, const ICCColorSpace& target,
                                            const std::uint8_t* samples, std::size_t pixelCount)
 {
-    const TransformHandle handle = transform(source, target, 1);
+    cmsHTRANSFORM handle = cachedTransform(source, target, 1, 0);
     Core::ByteArray out(pixelCount * static_cast<std::size_t>(target.getComponentCount()));
     // Little CMS counts pixels in 32 bits: convert in slices.
     constexpr std::size_t slice = std::size_t(1) << 24;
@@ -122,7 +152,7 @@ Core::ByteArray IccProfile::convertSamples(const ICCColorSpace& source, const IC
     const auto outStride = static_cast<std::size_t>(target.getComponentCount());
     for (std::size_t done = 0; done < pixelCount; done += slice) {
         const std::size_t count = std::min(slice, pixelCount - done);
-        cmsDoTransform(handle.get(), samples + done * inStride, out.data() + done * outStride,
+        cmsDoTransform(handle, samples + done * inStride, out.data() + done * outStride,
                        static_cast<cmsUInt32Number>(count));
     }
     return out;
@@ -131,13 +161,13 @@ Core::ByteArray IccProfile::convertSamples(const ICCColorSpace& source, const IC
 std::vector<float> IccProfile::convertColor(const ICCColorSpace& source, const ICCColorSpace& target,
                                             std::span<const float> components)
 {
-    const TransformHandle handle = transform(source, target, 2);
+    cmsHTRANSFORM handle = cachedTransform(source, target, 2, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
     std::uint16_t in[4] = {};
     std::uint16_t out[4] = {};
     const std::size_t count = std::min<std::size_t>(components.size(), 4);
     for (std::size_t i = 0; i < count; ++i)
         in[i] = static_cast<std::uint16_t>(std::clamp(components[i], 0.0f, 1.0f) * 65535.0f + 0.5f);
-    cmsDoTransform(handle.get(), in, out, 1);
+    cmsDoTransform(handle, in, out, 1);
     std::vector<float> result(static_cast<std::size_t>(target.getComponentCount()));
     for (std::size_t i = 0; i < result.size(); ++i)
         result[i] = static_cast<float>(out[i]) / 65535.0f;
