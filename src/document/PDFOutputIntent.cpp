@@ -5,6 +5,7 @@
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Application.h"
 #include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
 #include "platform/codec/IccProfile.h"
 
 namespace Drawing::PDF {
@@ -114,6 +115,14 @@ SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::conversionTarget(const PDFTrai
     const PDFCatalog* catalog = document.getCatalog();
     const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
     return intent ? intent->getProfile() : SmartPtr<Drawing::ICCColorSpace>();
+}
+
+void PDFOutputIntent::warnConverted(const PDFTrailer& document, const Drawing::ICCColorSpace& profile)
+{
+    const PDFCatalog* catalog = document.getCatalog();
+    const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
+    if (!intent || intent->convertedProfiles_.insert(profile.getHashKey()).second)
+        Core::Log::warning(Core::String::formatS(24091));
 }
 
 bool PDFOutputIntent::isWritten() const noexcept

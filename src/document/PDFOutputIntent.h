@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "document/PDFObject.h"
 #include "drawpdf/drawing/ICCColorSpace.h"
 
@@ -40,6 +42,8 @@ public:
     // Null when the colour may keep its profile.
     static SmartPtr<Drawing::ICCColorSpace> conversionTarget(const PDFTrailer& document,
                                                              const Drawing::ICCColorSpace& profile);
+    // Warning 24091, once a document for each profile whose colours were converted.
+    static void warnConverted(const PDFTrailer& document, const Drawing::ICCColorSpace& profile);
 
     // Whether the document's current standard has an output intent at all.
     bool isWritten() const noexcept;
@@ -51,6 +55,7 @@ public:
 
 private:
     SmartPtr<Drawing::ICCColorSpace> profile_;
+    std::set<Core::String> convertedProfiles_;
 };
 
 } // namespace Drawing::PDF

@@ -5,7 +5,6 @@
 #include "document/PDFOutputIntent.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"
-#include "drawpdf/core/Log.h"
 #include "drawpdf/drawing/ICCColor.h"
 #include "drawpdf/drawing/Image.h"
 #include "page/PDFPage.h"
@@ -83,7 +82,7 @@ void PDFPage::writeICCColor(const Drawing::Color& color, bool fill)
         // The output intent's profile is RGB, and device RGB under PDF/A is in its space.
         const std::vector<float> rgb = Drawing::Codec::IccProfile::convertColor(profile, *target, components);
         emit(fill ? "{0} {1} {2} rg\n" : "{0} {1} {2} RG\n", rgb[0], rgb[1], rgb[2]);
-        Core::Log::warning(Core::String::formatS(24091));
+        PDFOutputIntent::warnConverted(registry, profile);
         return;
     }
     const Core::String& key = profile.getHashKey();

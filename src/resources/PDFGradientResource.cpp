@@ -8,7 +8,6 @@
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"
-#include "drawpdf/core/Log.h"
 #include "drawpdf/drawing/ICCColor.h"
 #include "platform/codec/IccProfile.h"
 #include "resources/PDFICCColorProfileResource.h"
@@ -224,7 +223,7 @@ SmartPtr<Drawing::GradientBrush> PDFGradientResource::convertForPDFA(const PDFTr
                 converted->addStop(stop.position, makeSmart<Drawing::RGBColor>(byte(rgb[0]), byte(rgb[1]), byte(rgb[2])),
                                    stop.opacity);
             }
-            Core::Log::warning(Core::String::formatS(24091));
+            PDFOutputIntent::warnConverted(document, profile);
             return converted;
         }
     }

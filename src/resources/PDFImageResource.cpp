@@ -320,7 +320,7 @@ PDFImageResource::PDFImageResource(PDFTrailer* trailer, const SmartPtr<Drawing::
         hold(Drawing::BitmapConversionAlgorithms::convertToGrayscale(bitmapOf(image), Drawing::BPPDepth::EightBit));
     } else if (target) {
         hold(convertToProfile(bitmapOf(image), *profile, *target));
-        warn(24091);
+        PDFOutputIntent::warnConverted(document, *profile);
     } else if (canKeepSourceJpeg(image)) {
         // The file itself is embedded, so its pixels are never decoded.
         source_ = image;

@@ -329,7 +329,8 @@ TEST(ICCColorProfile, PDFAConvertsNewerProfilesToTheOutputIntent)
         }, settings);
         const std::string content = contentStream(pdf);
         EXPECT_EQ(content.find(" cs") == std::string::npos, c.converted) << content;
-        EXPECT_EQ(log.warnings.empty(), !c.converted);
+        // Once a profile, however many colours and images of it were converted.
+        EXPECT_EQ(log.warnings.size(), c.converted ? 1u : 0u);
         const auto file = checkPdf(pdf);
         if (c.standard != PlainPDF)
             expectPdfA1(pdf, c.standard == PDFA1a ? 'A' : 'B');
