@@ -101,30 +101,6 @@ void PDFOutputIntent::prepare()
     profile_ = checkProfile(bytes);
 }
 
-SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::getProfile()
-{
-    prepare();
-    return profile_;
-}
-
-SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::conversionTarget(const PDFTrailer& document,
-                                                                   const Drawing::ICCColorSpace& profile)
-{
-    if (!document.isPDFA() || Drawing::Codec::IccProfile::majorVersion(profile) <= 2)
-        return {};
-    const PDFCatalog* catalog = document.getCatalog();
-    const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
-    return intent ? intent->getProfile() : SmartPtr<Drawing::ICCColorSpace>();
-}
-
-void PDFOutputIntent::warnConverted(const PDFTrailer& document, const Drawing::ICCColorSpace& profile)
-{
-    const PDFCatalog* catalog = document.getCatalog();
-    const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
-    if (!intent || intent->convertedProfiles_.insert(profile.getHashKey()).second)
-        Core::Log::warning(Core::String::formatS(24091));
-}
-
 bool PDFOutputIntent::isWritten() const noexcept
 {
     return trailer()->isPDFX() || trailer()->isPDFA();
@@ -157,6 +133,30 @@ void PDFOutputIntent::write(SmartPtr<PDFStream> out)
     endDictionary(*out);
     writeObjectFooter(*out);
     profile.write(out);
+}
+
+SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::getProfile()
+{
+    prepare();
+    return profile_;
+}
+
+SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::conversionTarget(const PDFTrailer& document,
+                                                                   const Drawing::ICCColorSpace& profile)
+{
+    if (!document.isPDFA() || Drawing::Codec::IccProfile::majorVersion(profile) <= 2)
+        return {};
+    const PDFCatalog* catalog = document.getCatalog();
+    const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
+    return intent ? intent->getProfile() : SmartPtr<Drawing::ICCColorSpace>();
+}
+
+void PDFOutputIntent::warnConverted(const PDFTrailer& document, const Drawing::ICCColorSpace& profile)
+{
+    const PDFCatalog* catalog = document.getCatalog();
+    const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
+    if (!intent || intent->convertedProfiles_.insert(profile.getHashKey()).second)
+        Core::Log::warning(Core::String::formatS(24091));
 }
 
 } // namespace Drawing::PDF

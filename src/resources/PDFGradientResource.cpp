@@ -259,31 +259,6 @@ SmartPtr<Drawing::GradientBrush> PDFGradientResource::convertForPDFX(const Smart
         return brush;
     case Drawing::ColorSpaceType::RGB:
         break;
-    case Drawing::ColorSpaceType::ICCBased: {
-        // PDF/X-1a allows no ICC-based colour (ISO 15930-4): each stop becomes CMYK as a page's ICC
-        // colour does, from its substitute or its profile's family.
-        SmartPtr<Drawing::GradientBrush> converted = makeLike(*brush, __LINE__);
-        for (const Drawing::GradientStop& stop : brush->getStops()) {
-            const auto& icc = static_cast<const Drawing::ICCColor&>(*stop.color);
-            const Drawing::ColorSpaceSignature family = icc.getICCColorSpace()->getSignature();
-            const auto components = icc.getColors();
-            Drawing::CMYKComponents cmyk;
-            if (icc.getColorSubstitute().hasCMYKSubstitute()) {
-                cmyk = icc.getColorSubstitute().getCMYK();
-            } else if (family == Drawing::ColorSpaceSignature::CMYK) {
-                cmyk = {components[0], components[1], components[2], components[3]};
-            } else if (family == Drawing::ColorSpaceSignature::Gray) {
-                cmyk = {0.0, 0.0, 0.0, 1.0 - components[0]};
-            } else {
-                const SmartPtr<Drawing::RGBColor> rgb = icc.toRGB();
-                cmyk = Drawing::Color::RGBtoCMYK(rgb->getR(), rgb->getG(), rgb->getB());
-            }
-            for (double* value : {&cmyk.c, &cmyk.m, &cmyk.y, &cmyk.k})
-                *value = std::isfinite(*value) ? std::clamp(*value, 0.0, 1.0) : 0.0;
-            converted->addStop(stop.position, makeSmart<Drawing::CMYKColor>(cmyk), stop.opacity);
-        }
-        return converted;
-    }
     default:
         throwAtCodeLocation(Core::UnreacheableCodeException(u"a gradient colour PDF/X cannot hold"), "PDFGradientResource", 356);
     }

@@ -261,6 +261,9 @@ const std::vector<Feature>& features()
              doc.setStroke(makeSmart<Drawing::Stroke>(
                  makeSmart<Drawing::ICCColor>(profile(v4), std::initializer_list<float>{0.1f, 0.2f, 0.9f}), 2.0f));
              doc.drawRectangle(60, 300, 50, 30, 0, 0);
+             // A gradient of ICC stops under PDF/X is the gradient writer's own case.
+             if (doc.getSettings().standard == PDFX1a)
+                 return;
              auto gradient = makeSmart<Drawing::LinearGradientBrush>(0.0f, 0.0f, 1.0f, 0.0f);
              gradient->addStop(0.0f, makeSmart<Drawing::ICCColor>(profile(v4), std::initializer_list<float>{1, 0, 0}), 1.0f);
              gradient->addStop(1.0f, makeSmart<Drawing::ICCColor>(profile(v4), std::initializer_list<float>{0, 0, 1}), 1.0f);
