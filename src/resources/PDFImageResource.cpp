@@ -276,11 +276,12 @@ SmartPtr<Drawing::Bitmap> convertToProfile(const SmartPtr<Drawing::Bitmap>& bitm
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = in + y * rowSize;
         for (std::size_t x = 0; x < width; ++x) {
-            int value = row[x];
-            if (bits < 8) {
+            int value = 0;
+            if (bits == 8) {
+                value = row[x];
+            } else {
                 const std::size_t bit = x * static_cast<std::size_t>(bits);
-                value = (row[bit / 8] >> (8 - bits - static_cast<int>(bit % 8))) & highest;
-                value = value * 255 / highest;
+                value = ((row[bit / 8] >> (8 - bits - static_cast<int>(bit % 8))) & highest) * 255 / highest;
             }
             *out++ = static_cast<std::uint8_t>(from.isInverted() ? 255 - value : value);
         }
