@@ -50,7 +50,7 @@ public:
 
     // The features a later version than the header's brings: 3D annotations need PDF 1.6, rich media
     // Adobe's extension level 3 of PDF 1.7. The catalog's /Version (and /Extensions) then say so
-    // (ISO 32000-1, 7.2.2 and 7.12).
+    // (ISO 32000-1, 7.7.2 and 7.12).
     void requireFeatures(bool threeD, bool richMedia) noexcept
     {
         threeD_ = threeD;

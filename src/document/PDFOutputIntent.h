@@ -38,7 +38,7 @@ public:
     SmartPtr<Drawing::ICCColorSpace> getProfile();
 
     // The profile a colour of `profile` is converted to before it reaches a PDF/A-1 file: the output
-    // intent's, when `profile` is newer than version 2, which PDF 1.4 cannot read (ISO 19005-1, 6.2.3.2).
+    // intent's, when `profile` is newer than version 2, which PDF 1.4 cannot read (ISO 19005-1, 6.2.3).
     // Null when the colour may keep its profile.
     static SmartPtr<Drawing::ICCColorSpace> conversionTarget(const PDFTrailer& document,
                                                              const Drawing::ICCColorSpace& profile);

@@ -434,7 +434,7 @@ void expectPrintableAnnotations(const json& objects)
     }
 }
 
-// ISO 19005-1, 6.2.3.2: PDF 1.4 reads ICC profiles up to version 2.
+// ISO 19005-1, 6.2.3: PDF 1.4 reads ICC profiles up to version 2.
 void expectProfilesOfVersion2(const json& objects)
 {
     for (auto it = objects.begin(); it != objects.end(); ++it) {
@@ -483,7 +483,7 @@ void expectObjectsWithinVersion(const std::string& pdf, const json& objects)
         if (dict.value("/Subtype", "") == "/Image" && minor < 5) {
             EXPECT_LE(field(dict, "/BitsPerComponent"), 8) << it.key() << " needs PDF 1.5 for its depth";
         }
-        // ISO 32000-1, 12.6.4.13 and Annex E: 3D annotations came with PDF 1.6, rich media with extension
+        // ISO 32000-1, 13.6: 3D annotations came with PDF 1.6; rich media with Adobe's extension
         // level 3 of PDF 1.7.
         if (dict.value("/Subtype", "") == "/3D") {
             EXPECT_GE(minor, 6) << it.key() << " is a 3D annotation in a PDF 1." << minor << " file";
