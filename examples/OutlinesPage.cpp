@@ -108,7 +108,7 @@ void drawOutlinesPage(PDFDocument& doc, int pageIndex)
     tour->addChild(plan);
     doc.addOutlineTree(tour);
 
-    doc.setRDFMetaData(u"<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                       u"<dc:rights><rdf:Alt><rdf:li xml:lang=\"x-default\">Demo content, free to copy</rdf:li></rdf:Alt></dc:rights>"
-                       u"</rdf:Description>");
+    doc.setRDFMetaData({u"<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                        u"<dc:rights><rdf:Alt><rdf:li xml:lang=\"x-default\">Demo content, free to copy</rdf:li></rdf:Alt></dc:rights>"
+                        u"</rdf:Description>"});
 }

@@ -1,5 +1,5 @@
-// The demo's signature page: a visible signature field framed on the page, with the signer's texts
-// drawn beside it. The demo is signed only when the host set a certificate up (setUpDemoSignature);
+// The demo's signature page: a visible signature field framed on the page, its appearance showing the
+// signer and the signing time, with the reason and location drawn below it. The demo is signed only when the host set a certificate up (setUpDemoSignature);
 // otherwise the page shows the empty panel.
 #include <string>
 
@@ -56,13 +56,13 @@ void drawSignaturePage(PDFDocument& doc)
     doc.setFill(makeSmart<SolidColorBrush>(Color::fromRGB(235, 241, 250)));
     doc.drawRectangle(panel.x, panel.y, panel.width, panel.height, 6, 6);
     doc.setFill(makeSmart<SolidColorBrush>(Color::fromRGB(38, 80, 160)));
-    text(doc, 12, u"Signed by drawpdf demo", panel.x + 14, panel.y + 30);
-    text(doc, 10, u"Reason: Tour of drawpdf", panel.x + 14, panel.y + 52);
-    text(doc, 10, u"Location: Demo host", panel.x + 14, panel.y + 70);
+    text(doc, 10, u"Reason: Tour of drawpdf", panel.x + 14, panel.y + 60);
+    text(doc, 10, u"Location: Demo host", panel.x + 14, panel.y + 78);
 
+    // The field takes the panel's top half, where its own appearance shows the signer and the time.
     try {
-        doc.insertSignature(pageIndex, RectF(panel.x * pixelsPerPoint, panel.y * pixelsPerPoint,
-                                             panel.width * pixelsPerPoint, panel.height * pixelsPerPoint));
+        doc.insertSignature(pageIndex, RectF((panel.x + 12) * pixelsPerPoint, panel.y * pixelsPerPoint,
+                                             (panel.width - 12) * pixelsPerPoint, 45 * pixelsPerPoint));
     } catch (const Core::NullPointerException&) {
         // No certificate was set up: the document stays unsigned and the panel empty.
         doc.setFill(makeSmart<SolidColorBrush>(Color::fromRGB(160, 40, 40)));

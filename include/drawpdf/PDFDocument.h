@@ -106,8 +106,12 @@ public:
     // page throws Core::Exception (24106), and a page ends what is still open on it with warning 24104.
     void beginMarkOptionalContent(const PDFOptionalContent& layer);
     void endMarkOptionalContent();
-    // XMP: an RDF description of the host's, joined to the document's metadata packet.
-    void setRDFMetaData(const Core::String& rdf);
+    // XMP: the host's RDF texts, which replace those set before (an empty list clears them) and are joined
+    // to the document's metadata packet. Each holds rdf:Description elements, alone or inside rdf:RDF,
+    // x:xmpmeta or a whole packet; a text that is not well-formed XMP throws Core::Exception 24093 and
+    // leaves the texts set before. A property given twice keeps its first value (the library's own under
+    // PDF/A) and the repeat is left out with warning 24092.
+    void setRDFMetaData(const std::vector<Core::String>& rdf);
     // The XMP packet of a PDF/A document.
     Core::String getPDFAMetadata() const;
 

@@ -140,9 +140,14 @@ void PDFCatalog::write(SmartPtr<PDFStream> out)
     writeObjectHeader(*out);
     beginDictionary(*out);
     out->write(std::string_view("/Type /Catalog\n"));
-    // A document that left PDF/X after its PDF 1.3 header was written may use PDF 1.4 from then on
-    // (ISO 32000-1, 7.7.2: /Version when later than the header's).
-    if (document.getHeader() == "%PDF-1.3\n" && !document.isPDFX())
+    // The header is written before any page; a later version the content needs is declared here
+    // (ISO 32000-1, 7.7.2: /Version when later than the header's). The standards leave 3D and rich
+    // media out, and a document that left PDF/X after its PDF 1.3 header may use PDF 1.4 from then on.
+    if (!document.isPDFA() && !document.isPDFX() && richMedia_)
+        out->write(std::string_view("/Version /1.7\n/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 3 >> >>\n"));
+    else if (!document.isPDFA() && !document.isPDFX() && threeD_)
+        out->write(std::string_view("/Version /1.6\n"));
+    else if (document.getHeader() == "%PDF-1.3\n" && !document.isPDFX())
         out->write(std::string_view("/Version /1.4\n"));
     out->writeFormatted("/Pages {0} 0 R\n", document.getPagesObjectNumber());
     if (const SmartPtr<PDFViewerPreferences> preferences = document.getViewerPreferences())

@@ -48,6 +48,15 @@ public:
     Core::String getOptionalContentName(const Core::String& layerName) const;
     int getOptionalContentObjectNumber(const Core::String& layerName) const;
 
+    // The features a later version than the header's brings: 3D annotations need PDF 1.6, rich media
+    // Adobe's extension level 3 of PDF 1.7. The catalog's /Version (and /Extensions) then say so
+    // (ISO 32000-1, 7.7.2 and 7.12).
+    void requireFeatures(bool threeD, bool richMedia) noexcept
+    {
+        threeD_ = threeD;
+        richMedia_ = richMedia;
+    }
+
     void write(SmartPtr<PDFStream> out) override;
 
 private:
@@ -62,6 +71,8 @@ private:
     SmartPtr<PDFOutputIntent> outputIntent_;
     // Ordered by layer name: the groups are listed and written in that order.
     std::map<Core::String, SmartPtr<PDFOptionalContentObj>> optionalContents_;
+    bool threeD_ = false;
+    bool richMedia_ = false;
 };
 
 } // namespace Drawing::PDF

@@ -213,6 +213,7 @@ void PDFDocument::writeDocumentEnd()
     pages_->write(output_);
     if (!javaScripts_.empty())
         writeJavaScripts(output_);
+    catalog_->requireFeatures(!annotations3D_.empty(), !mediaAnnotations_.empty());
     catalog_->write(output_);
     // Forms
     if (const SmartPtr<AcroForm> acroForm = trailer_->getAcroForm())

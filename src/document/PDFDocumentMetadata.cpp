@@ -2,6 +2,7 @@
 #include <string>
 
 #include "document/PDFTrailer.h"
+#include "drawpdf/core/Exception.h"
 #include "drawpdf/PDFDocument.h"
 #include "platform/core/Format.h"
 #include "platform/core/MD5MessageDigest.h"
@@ -104,12 +105,18 @@ void appendExtensionSchemas(std::string& out)
 
 } // namespace
 
-void PDFDocument::setRDFMetaData(const Core::String& rdf)
+void PDFDocument::setRDFMetaData(const std::vector<Core::String>& rdf)
 {
     requireOpen(u"setRDFMetaData");
     // Refused here, where the host can still put it right, rather than when the document ends.
-    Core::Xml::RdfText::takeDescriptions(rdf.toUtf8());
-    rdfMetadata_.push_back(rdf);
+    for (const Core::String& text : rdf) {
+        try {
+            Core::Xml::RdfText::takeDescriptions(text.toUtf8());
+        } catch (const Core::InvalidArgumentException& error) {
+            throwAtCodeLocation(Core::Exception(24093, error.getDetail()), "PDFDocument", __LINE__);
+        }
+    }
+    rdfMetadata_ = rdf;
 }
 
 Core::String PDFDocument::getPDFAMetadata() const

@@ -5,6 +5,7 @@
 #include "drawpdf/PDFCertId.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
 #include "interactive/AcroForm.h"
 #include "interactive/PDFSignature.h"
 #include "interactive/PDFSignatureContents.h"
@@ -108,6 +109,8 @@ void PDFDocument::writeSignedOutput()
         field->getContents()->sign(output_);
     else if (!certId_)
         return;
+    else
+        Core::Log::warning(Core::String::formatS(24090));
     // A document set up for signing that got no field is copied unsigned rather than lost.
     // The host's stream holds the header already, and the memory stream's offsets count it.
     const std::size_t headerLength = trailer_->getHeader().size() + sizeof binaryComment;

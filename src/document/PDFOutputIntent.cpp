@@ -1,9 +1,12 @@
 #include "document/PDFOutputIntent.h"
 
+#include "document/PDFCatalog.h"
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Application.h"
 #include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
+#include "platform/codec/IccProfile.h"
 
 namespace Drawing::PDF {
 
@@ -137,6 +140,30 @@ void PDFOutputIntent::write(SmartPtr<PDFStream> out)
     endDictionary(*out);
     writeObjectFooter(*out);
     profile.write(out);
+}
+
+SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::getProfile()
+{
+    prepare();
+    return profile_;
+}
+
+SmartPtr<Drawing::ICCColorSpace> PDFOutputIntent::conversionTarget(const PDFTrailer& document,
+                                                                   const Drawing::ICCColorSpace& profile)
+{
+    if (!document.isPDFA() || Drawing::Codec::IccProfile::majorVersion(profile) <= 2)
+        return {};
+    const PDFCatalog* catalog = document.getCatalog();
+    const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
+    return intent ? intent->getProfile() : SmartPtr<Drawing::ICCColorSpace>();
+}
+
+void PDFOutputIntent::warnConverted(const PDFTrailer& document, const Drawing::ICCColorSpace& profile)
+{
+    const PDFCatalog* catalog = document.getCatalog();
+    const SmartPtr<PDFOutputIntent> intent = catalog ? catalog->getOutputIntent() : SmartPtr<PDFOutputIntent>();
+    if (!intent || intent->convertedProfiles_.insert(profile.getHashKey()).second)
+        Core::Log::warning(Core::String::formatS(24091));
 }
 
 } // namespace Drawing::PDF

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "document/PDFObject.h"
 #include "drawpdf/drawing/ICCColorSpace.h"
 
@@ -32,6 +34,17 @@ public:
     // Core::Exception; a profile loaded before is kept.
     void prepare();
 
+    // The PDF/A destination profile, loaded as prepare does; null outside PDF/A.
+    SmartPtr<Drawing::ICCColorSpace> getProfile();
+
+    // The profile a colour of `profile` is converted to before it reaches a PDF/A-1 file: the output
+    // intent's, when `profile` is newer than version 2, which PDF 1.4 cannot read (ISO 19005-1, 6.2.3).
+    // Null when the colour may keep its profile.
+    static SmartPtr<Drawing::ICCColorSpace> conversionTarget(const PDFTrailer& document,
+                                                             const Drawing::ICCColorSpace& profile);
+    // Warning 24091, once a document for each profile whose colours were converted.
+    static void warnConverted(const PDFTrailer& document, const Drawing::ICCColorSpace& profile);
+
     // Whether the document's current standard has an output intent at all.
     bool isWritten() const noexcept;
 
@@ -44,6 +57,7 @@ public:
 
 private:
     SmartPtr<Drawing::ICCColorSpace> profile_;
+    std::set<Core::String> convertedProfiles_;
 };
 
 } // namespace Drawing::PDF

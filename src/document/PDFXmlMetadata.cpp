@@ -3,6 +3,9 @@
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "document/PdfEncryption.h"
+#include "drawpdf/core/Log.h"
+#include "platform/core/Format.h"
+#include "platform/core/Messages.h"
 #include "platform/xml/RdfText.h"
 
 namespace Drawing::PDF {
@@ -17,6 +20,22 @@ PDFXmlMetadata::~PDFXmlMetadata() = default;
 void PDFXmlMetadata::addPart(const Core::String& part)
 {
     std::vector<std::string> taken = Core::Xml::RdfText::takeDescriptions(part.toUtf8());
+    const bool first = descriptions_.empty();
+    for (const std::string& name : Core::Xml::RdfText::dropRepeatedProperties(taken, seen_))
+        Core::Log::warning(formatPattern(Core::messageText(24092), Core::String::fromUtf8(name)));
+    if (first && trailer()->isPDFA()) {
+        // Every entry of the information dictionary has its twin here (ISO 19005-1, 6.7.3): one that the
+        // library left out because the entry is empty must not come from the host.
+        static constexpr std::string_view infoTwins[] = {
+            "http://purl.org/dc/elements/1.1/ title",   "http://purl.org/dc/elements/1.1/ creator",
+            "http://purl.org/dc/elements/1.1/ description", "http://ns.adobe.com/pdf/1.3/ Keywords",
+            "http://ns.adobe.com/pdf/1.3/ Producer",    "http://ns.adobe.com/xap/1.0/ CreatorTool",
+            "http://ns.adobe.com/xap/1.0/ CreateDate",  "http://ns.adobe.com/xap/1.0/ ModifyDate",
+            "http://ns.adobe.com/xap/1.0/ MetadataDate",
+        };
+        for (const std::string_view twin : infoTwins)
+            seen_.insert(std::string(twin));
+    }
     descriptions_.insert(descriptions_.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ public:
     ~PDFXmlMetadata() override;
 
     // Takes the rdf:Description elements of an XMP text into the packet. A text that is not well-formed
-    // XML, or holds no description, throws Core::InvalidArgumentException and adds nothing.
+    // XML, or holds no description, throws Core::InvalidArgumentException and adds nothing. A property
+    // that an earlier part holds already is left out with a warning, so each has one value; under PDF/A
+    // the first part is the library's, and later ones may not add the properties that mirror the
+    // information dictionary either.
     void addPart(const Core::String& part);
 
     // The packet as it is written.
@@ -29,6 +33,7 @@ public:
 
 private:
     std::vector<std::string> descriptions_;
+    std::set<std::string> seen_;
 };
 
 } // namespace Drawing::PDF

@@ -66,12 +66,17 @@ void AcroForm::write(SmartPtr<PDFStream> out)
     }
     // The file tail's deferred list also holds objects that are no fields: only the signature widgets
     // are root fields.
+    bool signatures = false;
     for (const SmartPtr<PDFObject>& deferred : document.getDeferredObjects()) {
-        if (dynamic_cast<const PDFSignature*>(deferred.get()))
+        if (dynamic_cast<const PDFSignature*>(deferred.get())) {
             stream.writeFormatted("{0} 0 R ", deferred->getObjectNumber());
+            signatures = true;
+        }
     }
     stream.write(std::string_view(" ]\n"));
-    stream.write(std::string_view("/SigFlags 3\n"));
+    // ISO 32000-1, 12.7.2: SignaturesExist and AppendOnly say something only of a signed document.
+    if (signatures)
+        stream.write(std::string_view("/SigFlags 3\n"));
     endDictionary(stream);
     writeObjectFooter(stream);
     for (const SmartPtr<PDFFormResource>& form : forms_)

@@ -28,7 +28,12 @@ PDFSignatureContents::PDFSignatureContents(SmartPtr<PDFTrailer> trailer, SmartPt
     certificate_ = store->find(metadata_->getSubject(), metadata_->getIssuer(), std::string_view());
     if (!certificate_)
         throwAtCodeLocation(Core::Exception(24019, {metadata_->getSubject(), metadata_->getIssuer()}), "PDFSignature", 75);
-    takeObjectNumber();
+}
+
+void PDFSignatureContents::numberForField()
+{
+    if (getObjectNumber() == 0)
+        takeObjectNumber();
 }
 
 PDFSignatureContents::~PDFSignatureContents() = default;

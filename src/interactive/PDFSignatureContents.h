@@ -15,8 +15,9 @@ class PDFTrailer;
 // the signature value, both filled in by sign once the whole file lies in memory.
 class PDFSignatureContents : public PDFObject {
 public:
-    // Finds the certificate first, so that a failed lookup (Core::Exception 24019) takes no object
-    // number and leaves the document as it was.
+    // Finds the certificate (Core::Exception 24019 when none matches). The dictionary takes its object
+    // number with the first field that names it, so a document that gets no field keeps no number
+    // without its object.
     PDFSignatureContents(SmartPtr<PDFTrailer> trailer, SmartPtr<PDFSignatureMetadata> metadata, bool timeGiven);
     ~PDFSignatureContents() override;
 
@@ -26,6 +27,9 @@ public:
     // seekable memory stream holding the file from its first byte. Core::Exception 24018 when the
     // signature does not have the size that was reserved.
     void sign(SmartPtr<PDFStream> out);
+
+    // Takes the object number on the first call.
+    void numberForField();
 
     bool isWritten() const noexcept { return contentsOffset_ != 0; }
     std::uint32_t getContentsOffset() const noexcept { return contentsOffset_; }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/PDFOutputIntent.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/ICCColor.h"
@@ -61,6 +62,13 @@ void PDFPage::writeICCColor(const Drawing::Color& color, bool fill)
             return;
         }
         writeColor(makeSmart<Drawing::CMYKColor>(cmyk), fill);
+        return;
+    }
+    if (const SmartPtr<Drawing::ICCColorSpace> target = PDFOutputIntent::conversionTarget(registry, profile)) {
+        // The output intent's profile is RGB, and device RGB under PDF/A is in its space.
+        const std::vector<float> rgb = Drawing::Codec::IccProfile::convertColor(profile, *target, components);
+        emit(fill ? "{0} {1} {2} rg\n" : "{0} {1} {2} RG\n", rgb[0], rgb[1], rgb[2]);
+        PDFOutputIntent::warnConverted(registry, profile);
         return;
     }
     const Core::String& key = profile.getHashKey();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "document/PDFOutputIntent.h"
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/core/Exception.h"
@@ -173,7 +174,7 @@ PDFGradientResource::PDFGradientResource(PDFTrailer* trailer, const SmartPtr<Dra
 
     brush_ = prepareStops(*brush);
     if (trailer->isPDFA())
-        brush_ = convertForPDFA(brush_);
+        brush_ = convertForPDFA(*trailer, brush_);
     if (trailer->isPDFX())
         brush_ = convertForPDFX(brush_);
     if (brush_->getBrushType() == Drawing::BrushType::LinearGradient)
@@ -207,9 +208,25 @@ Core::String PDFGradientResource::makeKey(const Core::String& brushKey, const Dr
     return key;
 }
 
-SmartPtr<Drawing::GradientBrush> PDFGradientResource::convertForPDFA(const SmartPtr<Drawing::GradientBrush>& brush)
+SmartPtr<Drawing::GradientBrush> PDFGradientResource::convertForPDFA(const PDFTrailer& document,
+                                                                     const SmartPtr<Drawing::GradientBrush>& brush)
 {
     const Drawing::ColorSpaceType kind = kindOf(*brush->getStops().front().color);
+    if (kind == Drawing::ColorSpaceType::ICCBased) {
+        const auto& profile = *static_cast<const Drawing::ICCColor&>(*brush->getStops().front().color).getICCColorSpace();
+        if (const SmartPtr<Drawing::ICCColorSpace> target = PDFOutputIntent::conversionTarget(document, profile)) {
+            SmartPtr<Drawing::GradientBrush> converted = makeLike(*brush, __LINE__);
+            const auto byte = [](float unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); };
+            for (const Drawing::GradientStop& stop : brush->getStops()) {
+                const auto& icc = static_cast<const Drawing::ICCColor&>(*stop.color);
+                const std::vector<float> rgb = Drawing::Codec::IccProfile::convertColor(profile, *target, icc.getColors());
+                converted->addStop(stop.position, makeSmart<Drawing::RGBColor>(byte(rgb[0]), byte(rgb[1]), byte(rgb[2])),
+                                   stop.opacity);
+            }
+            PDFOutputIntent::warnConverted(document, profile);
+            return converted;
+        }
+    }
     switch (kind) {
     case Drawing::ColorSpaceType::RGB:
     case Drawing::ColorSpaceType::Gray:

@@ -42,7 +42,8 @@ public:
 
     void write(SmartPtr<PDFStream> out) override;
 
-    static SmartPtr<Drawing::GradientBrush> convertForPDFA(const SmartPtr<Drawing::GradientBrush>& brush);
+    static SmartPtr<Drawing::GradientBrush> convertForPDFA(const PDFTrailer& document,
+                                                           const SmartPtr<Drawing::GradientBrush>& brush);
     static SmartPtr<Drawing::GradientBrush> convertForPDFX(const SmartPtr<Drawing::GradientBrush>& brush);
     static SmartPtr<Drawing::GradientBrush> convertICCForPDFX(const Drawing::GradientBrush& brush);
 

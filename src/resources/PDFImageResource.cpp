@@ -6,6 +6,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "document/PDFOutputIntent.h"
 #include "document/PDFStream.h"
 #include "document/PDFStreamObject.h"
 #include "document/PDFTrailer.h"
@@ -231,6 +232,66 @@ SmartPtr<Drawing::Bitmap> bitmapOf(const SmartPtr<Drawing::Image>& image)
     return Drawing::Bitmap::fromImage(picture, PDFImageResource::readPixelData(image));
 }
 
+// The ICC profile an image's samples or palette are in, if any.
+const Drawing::ICCColorSpace* profileOf(const Drawing::ColorSpace& space)
+{
+    if (space.getType() == ColorSpaceType::ICCBased)
+        return &static_cast<const Drawing::ICCColorSpace&>(space);
+    if (space.getType() == ColorSpaceType::Indexed) {
+        const auto& palette = static_cast<const Drawing::IndexedColorSpace&>(space).getPalette();
+        if (!palette.empty())
+            if (const auto* icc = dynamic_cast<const Drawing::ICCColor*>(palette.front().get()))
+                return icc->getICCColorSpace().get();
+    }
+    return nullptr;
+}
+
+// The image's colours converted from their ICC profile to the target's (an RGB profile): an ICC palette
+// becomes an RGB palette over the same indices, ICC samples become 8-bit device RGB.
+SmartPtr<Drawing::Bitmap> convertToProfile(const SmartPtr<Drawing::Bitmap>& bitmap, const Drawing::ICCColorSpace& source,
+                                           const Drawing::ICCColorSpace& target)
+{
+    const Drawing::Bitmap& from = *bitmap;
+    if (from.getColorSpace()->getType() == ColorSpaceType::Indexed) {
+        std::vector<SmartPtr<Drawing::Color>> palette;
+        for (const SmartPtr<Drawing::Color>& entry : static_cast<const Drawing::IndexedColorSpace&>(*from.getColorSpace()).getPalette()) {
+            const auto& icc = static_cast<const Drawing::ICCColor&>(*entry);
+            const std::vector<float> rgb = Drawing::Codec::IccProfile::convertColor(source, target, icc.getColors());
+            palette.push_back(Drawing::Color::fromRGB(paletteByte(rgb[0]), paletteByte(rgb[1]), paletteByte(rgb[2])));
+        }
+        return makeSmart<Drawing::Bitmap>(from.getWidth(), from.getHeight(), 1,
+                                          makeSmart<Drawing::IndexedColorSpace>(std::move(palette)), from.getData(),
+                                          from.getBitsPerComponent(), from.isInverted());
+    }
+    // One byte a sample, inversion undone, for the colour engine.
+    const SmartPtr<Drawing::Bitmap> wide = Drawing::BitmapConversionAlgorithms::reduceToEightBits(bitmap);
+    const int bits = wide->getBitsPerComponent();
+    const auto width = static_cast<std::size_t>(from.getWidth()) * static_cast<std::size_t>(from.getComponentCount());
+    const auto height = static_cast<std::size_t>(from.getHeight());
+    const auto rowSize = static_cast<std::size_t>(wide->getRowSize());
+    const std::uint8_t* in = wide->getData().data();
+    const int highest = (1 << bits) - 1;
+    Core::ByteArray samples(width * height);
+    std::uint8_t* out = samples.data();
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = in + y * rowSize;
+        for (std::size_t x = 0; x < width; ++x) {
+            int value = 0;
+            if (bits == 8) {
+                value = row[x];
+            } else {
+                const std::size_t bit = x * static_cast<std::size_t>(bits);
+                value = ((row[bit / 8] >> (8 - bits - static_cast<int>(bit % 8))) & highest) * 255 / highest;
+            }
+            *out++ = static_cast<std::uint8_t>(from.isInverted() ? 255 - value : value);
+        }
+    }
+    return makeSmart<Drawing::Bitmap>(from.getWidth(), from.getHeight(), 3, Drawing::ColorSpace::getDeviceRGB(),
+                                      Drawing::Codec::IccProfile::convertSamples(source, target, samples.data(),
+                                                                                 samples.size() / static_cast<std::size_t>(from.getComponentCount())),
+                                      8, false);
+}
+
 } // namespace
 
 Core::String PDFImageResource::makeKey(const Core::String& hashKey, std::int32_t variant)
@@ -253,8 +314,14 @@ PDFImageResource::PDFImageResource(PDFTrailer* trailer, const SmartPtr<Drawing::
     // Conversions take the bits per component and the inversion from the bitmap they produce.
     const ColorSpaceType type = space->getType();
     grayscale_ = document.isGrayscaleImages();
+    const Drawing::ICCColorSpace* profile = profileOf(*space);
+    const SmartPtr<Drawing::ICCColorSpace> target =
+        profile ? PDFOutputIntent::conversionTarget(document, *profile) : SmartPtr<Drawing::ICCColorSpace>();
     if (grayscale_) {
         hold(Drawing::BitmapConversionAlgorithms::convertToGrayscale(bitmapOf(image), Drawing::BPPDepth::EightBit));
+    } else if (target) {
+        hold(convertToProfile(bitmapOf(image), *profile, *target));
+        PDFOutputIntent::warnConverted(document, *profile);
     } else if (canKeepSourceJpeg(image)) {
         // The file itself is embedded, so its pixels are never decoded.
         source_ = image;
@@ -308,6 +375,9 @@ PDFImageResource::~PDFImageResource() = default;
 
 void PDFImageResource::hold(SmartPtr<Drawing::Bitmap> bitmap)
 {
+    // Files are written as PDF 1.4 (1.3 under PDF/X), and 16 bits per component came with PDF 1.5
+    // (ISO 32000-1, 8.9.5.1).
+    bitmap = Drawing::BitmapConversionAlgorithms::reduceToEightBits(bitmap);
     colorSpace_ = bitmap->getColorSpace();
     bitsPerComponent_ = bitmap->getBitsPerComponent();
     inverted_ = bitmap->isInverted();

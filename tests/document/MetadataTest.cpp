@@ -8,6 +8,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
@@ -17,17 +18,17 @@ using namespace drawpdf::test;
 const Drawing::SizeF square(200.0f, 200.0f);
 const std::map<std::string, std::string> hostNamespaces = {{"ex", "http://example.com/ns/"}};
 
-// Host texts of every accepted form; each carries one ex:note property.
+// Host texts of every accepted form; each carries a property of its own: ex:note, ex:remark, ex:comment.
 const char16_t* const hostTexts[] = {
     // A description on its own, the rdf prefix undeclared, about another resource.
     u"<rdf:Description rdf:about=\"urn:other\" xmlns:ex=\"http://example.com/ns/\"><ex:note>bare</ex:note></rdf:Description>",
     // An rdf:RDF whose namespaces the description inherits.
     u"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:ex=\"http://example.com/ns/\">\n"
-    u"  <rdf:Description rdf:about=\"\"><ex:note>in RDF &amp; \u65e5\u672c</ex:note></rdf:Description>\n</rdf:RDF>",
+    u"  <rdf:Description rdf:about=\"\"><ex:remark>in RDF &amp; \u65e5\u672c</ex:remark></rdf:Description>\n</rdf:RDF>",
     // A whole packet of another writer, with its XML declaration.
     u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
     u"<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-    u"<rdf:Description xmlns:ex=\"http://example.com/ns/\" ex:note=\"packet\"/></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>",
+    u"<rdf:Description xmlns:ex=\"http://example.com/ns/\" ex:comment=\"packet\"/></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>",
 };
 
 std::string writeWithTexts(PDFSettings settings, const std::vector<Core::String>& texts)
@@ -40,8 +41,7 @@ std::string writeWithTexts(PDFSettings settings, const std::vector<Core::String>
     doc.setKeywords(u"one, two");
     doc.setCreationDate(u"2024-05-01T12:00:00+02:00");
     doc.setModifiedDate(u"yesterday");
-    for (const Core::String& text : texts)
-        doc.setRDFMetaData(text);
+    doc.setRDFMetaData(texts);
     doc.startDocument();
     doc.startPage(square);
     doc.endPage();
@@ -75,7 +75,8 @@ TEST(Metadata, OnePacketHoldsTheLibrarysAndTheHostsDescriptions)
         EXPECT_EQ(packet.substr(packet.size() - 19), "<?xpacket end=\"r\"?>");
         EXPECT_EQ(packet.find("<?xpacket", 1), packet.size() - 19);
         EXPECT_EQ(select(packet, "/x:xmpmeta/rdf:RDF").size(), 1u);
-        EXPECT_EQ(select(packet, "//ex:note | //@ex:note"), (std::vector<std::string>{"bare", "in RDF & \u65e5\u672c", "packet"}));
+        EXPECT_EQ(select(packet, "//ex:note | //ex:remark | //@ex:comment"),
+                  (std::vector<std::string>{"bare", "in RDF & \u65e5\u672c", "packet"}));
         // One packet describes one resource.
         for (const std::string& about : select(packet, "//rdf:Description/@rdf:about"))
             EXPECT_EQ(about, "");
@@ -119,9 +120,10 @@ TEST(Metadata, BadHostTextsAreRefusedWhenGiven)
     for (const auto& c : cases) {
         SCOPED_TRACE(Core::String(c.text).toUtf8());
         try {
-            doc.setRDFMetaData(c.text);
+            doc.setRDFMetaData({hostTexts[0], c.text});
             ADD_FAILURE() << "accepted";
-        } catch (const Core::InvalidArgumentException& error) {
+        } catch (const Core::Exception& error) {
+            EXPECT_EQ(error.getMessageNumber(), 24093);
             EXPECT_NE(error.getDetail().toUtf8().find(c.says), std::string::npos) << error.getDetail().toUtf8();
         }
     }
@@ -133,6 +135,84 @@ TEST(Metadata, BadHostTextsAreRefusedWhenGiven)
     const std::string pdf = file.bytes();
     EXPECT_EQ(pdf.find("/Metadata"), std::string::npos);
     checkPdf(pdf);
+}
+
+// Each call replaces the host's texts; an empty list clears them, a refused one keeps what was set.
+TEST(Metadata, HostTextsAreReplacedAsAWhole)
+{
+    MemoryDocument file;
+    auto& doc = *file.document;
+    doc.setRDFMetaData({hostTexts[0], hostTexts[1]});
+    doc.setRDFMetaData({});
+    EXPECT_THROW(doc.setRDFMetaData({hostTexts[0], u"<open"}), Core::Exception);
+    doc.setRDFMetaData({hostTexts[2]});
+    EXPECT_THROW(doc.setRDFMetaData({u"<open"}), Core::Exception);
+    doc.startDocument();
+    doc.startPage(square);
+    doc.endPage();
+    doc.endDocument();
+    const std::string packet = xmpPacket(checkPdf(file.bytes()));
+    EXPECT_EQ(select(packet, "//ex:note | //ex:remark | //@ex:comment"), std::vector<std::string>{"packet"});
+
+    MemoryDocument cleared;
+    cleared.document->setRDFMetaData({hostTexts[0]});
+    cleared.document->setRDFMetaData({});
+    cleared.document->startDocument();
+    cleared.document->startPage(square);
+    cleared.document->endPage();
+    cleared.document->endDocument();
+    EXPECT_EQ(cleared.bytes().find("/Metadata"), std::string::npos);
+}
+
+// A property given twice keeps its first value: the library's own under PDF/A, where the host may not
+// add the twins of empty information-dictionary entries either, so that Info and XMP agree.
+TEST(Metadata, RepeatedPropertiesKeepTheirFirstValue)
+{
+    const std::vector<Core::String> texts = {
+        u"<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:ex=\"http://example.com/ns/\">"
+        u"<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Host title</rdf:li></rdf:Alt></dc:title>"
+        u"<dc:creator><rdf:Seq><rdf:li>Host author</rdf:li></rdf:Seq></dc:creator>"
+        u"<dc:rights><rdf:Alt><rdf:li xml:lang=\"x-default\">Host rights</rdf:li></rdf:Alt></dc:rights>"
+        u"<ex:note>first</ex:note></rdf:Description>",
+        u"<rdf:Description xmlns:ex=\"http://example.com/ns/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" ex:note=\"second\""
+        u" pdf:Producer=\"Host producer\"><ex:remark>kept</ex:remark></rdf:Description>",
+    };
+    const struct {
+        int standard;
+        std::vector<std::string> dropped;
+        std::vector<std::string> title;
+        std::vector<std::string> creator;
+    } cases[] = {
+        {PlainPDF, {"ex:note"}, {"Host title"}, {"Host author"}},
+        {PDFA1b, {"dc:title", "dc:creator", "ex:note", "pdf:Producer"}, {"Library title"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standard);
+        PDFSettings settings;
+        settings.standard = c.standard;
+        MemoryDocument file(settings);
+        auto& doc = *file.document;
+        doc.setTitle(u"Library title");
+        doc.setRDFMetaData(texts);
+        doc.startDocument();
+        doc.startPage(square);
+        doc.endPage();
+        LogCapture log;
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        ASSERT_EQ(log.warnings.size(), c.dropped.size());
+        for (std::size_t i = 0; i < c.dropped.size(); ++i)
+            EXPECT_NE(log.warnings[i].find("property " + c.dropped[i] + " is given more than once"), std::string::npos)
+                << log.warnings[i];
+        const std::string packet = xmpPacket(checkPdf(pdf));
+        EXPECT_EQ(select(packet, "//dc:title/rdf:Alt/rdf:li"), c.title);
+        EXPECT_EQ(select(packet, "//dc:creator/rdf:Seq/rdf:li"), c.creator);
+        EXPECT_EQ(select(packet, "//ex:note | //@ex:note"), std::vector<std::string>{"first"});
+        EXPECT_EQ(select(packet, "//ex:remark"), std::vector<std::string>{"kept"});
+        EXPECT_EQ(select(packet, "//dc:rights/rdf:Alt/rdf:li"), std::vector<std::string>{"Host rights"});
+        if (c.standard == PDFA1b)
+            expectPdfA1(pdf, 'B');
+    }
 }
 
 TEST(Metadata, NoTextsNoStream)

@@ -92,7 +92,7 @@ TEST(AcroForm, ListsFontsOnceAndFormsInTheOrderTheyClose)
     EXPECT_EQ(objectBody(pdf, file.trailer->getAcroForm()->getObjectNumber()),
               "<<\n/DR\n<<\n/Font\n<<\n" + resourceEntries(*file.trailer, *font) +
                   resourceEntries(*file.trailer, *markFont) + ">>\n>>\n/Fields [ " + reference(inner) + reference(outer) +
-                  " ]\n/SigFlags 3\n>>\n");
+                  " ]\n>>\n");
     EXPECT_EQ(objectBody(pdf, outer->getObjectNumber()), "<<\n/Kids [ " + reference(first) + "]\n>>\n");
     EXPECT_EQ(objectBody(pdf, inner->getObjectNumber()), "<<\n/Kids [ " + reference(box) + "]\n>>\n");
     EXPECT_NE(objectBody(pdf, 1).find("/AcroForm " + std::to_string(file.trailer->getAcroForm()->getObjectNumber()) +
@@ -115,7 +115,7 @@ TEST(AcroForm, WithoutFormsHasEmptyResourcesAndFields)
     EXPECT_EQ(file.trailer->ensureAcroForm(), file.trailer->getAcroForm());
     const std::string pdf = file.finish();
     EXPECT_EQ(objectBody(pdf, file.trailer->getAcroForm()->getObjectNumber()),
-              "<<\n/DR\n<<\n/Font\n<<\n>>\n>>\n/Fields [  ]\n/SigFlags 3\n>>\n");
+              "<<\n/DR\n<<\n/Font\n<<\n>>\n>>\n/Fields [  ]\n>>\n");
     checkPdf(pdf);
 }
 

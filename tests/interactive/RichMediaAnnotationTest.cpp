@@ -283,3 +283,45 @@ TEST(RichMediaAnnotation, StandardsWithoutItLeaveItOutWithAWarning)
 }
 
 } // namespace
+
+namespace {
+
+// The header says 1.4, written before any page: the catalog declares the later version that 3D (PDF
+// 1.6) and rich media (Adobe's extension level 3 of PDF 1.7) need.
+TEST(RichMediaAnnotation, CatalogDeclaresTheVersionItsAnnotationsNeed)
+{
+    const auto model = makeSmart<Drawing::Object3D>(Core::ByteArray{0x55, 0x33, 0x44, 0x00}, halves(4, 2));
+    const struct {
+        const char* name;
+        bool threeD;
+        bool media;
+        const char* catalog; // what the catalog says of its version; null: nothing
+    } cases[] = {
+        {"nothing new", false, false, nullptr},
+        {"3D", true, false, "/Version /1.6\n"},
+        {"rich media", false, true, "/Version /1.7\n/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 3 >> >>\n"},
+        {"both", true, true, "/Version /1.7\n/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 3 >> >>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = writeDocument(
+            {page800},
+            [&](PDFDocument& doc, int) {
+                if (c.threeD)
+                    doc.draw3DObject(model, 10, 100, 100, 50);
+                if (c.media)
+                    doc.drawMediaObject(movie(), 10, 200, 100, 50);
+            },
+            losslessImages());
+        EXPECT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
+        const std::string catalog = objectWith(pdf, "/Type /Catalog\n");
+        if (c.catalog)
+            EXPECT_NE(catalog.find(std::string("/Type /Catalog\n") + c.catalog), std::string::npos) << catalog;
+        else
+            EXPECT_EQ(catalog.find("/Version"), std::string::npos) << catalog;
+        checkPdf(pdf);
+        expectWithinVersion(pdf);
+    }
+}
+
+} // namespace

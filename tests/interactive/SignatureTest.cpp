@@ -14,8 +14,10 @@
 #include "drawpdf/core/Exception.h"
 #include "platform/security/CertStore.h"
 #include "platform/security/Signature.h"
+#include "support/ConformanceCheck.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/SigningIdentities.h"
 #include "support/TestDrawing.h"
 
 namespace {
@@ -25,76 +27,13 @@ using namespace drawpdf::test;
 
 const Drawing::SizeF a4(595.0f, 842.0f);
 
-// Signing identities made for this test process with the openssl tool; none is kept in the repository.
-class Identities {
-public:
-    static Identities& instance()
-    {
-        static Identities identities;
-        return identities;
-    }
-    const std::filesystem::path& directory() const { return store_.path(); }
-
-private:
-    Identities()
-    {
-        makePem("rsa.pem", {"-newkey", "rsa:2048"}, "/CN=Test Signer RSA/O=Drawpdf Tests");
-        makePem("ec.pem", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"}, "/CN=Test Signer EC/O=Drawpdf Tests");
-        const std::filesystem::path key = work_.path() / "p12.key";
-        const std::filesystem::path cert = work_.path() / "p12.crt";
-        request({"-newkey", "rsa:2048"}, "/CN=Test Signer PKCS12/O=Drawpdf Tests", key, cert);
-        run({"openssl", "pkcs12", "-export", "-inkey", key.string(), "-in", cert.string(), "-passout", "pass:secret",
-             "-out", (store_.path() / "identity.p12").string()});
-        // Not an identity: a certificate without its key is skipped by the store.
-        std::filesystem::copy_file(cert, store_.path() / "lonely.pem");
-    }
-
-    static void run(const std::vector<std::string>& command)
-    {
-        const ProcessResult result = runProcess(command);
-        if (!result.succeeded())
-            throw std::runtime_error(result.describe(true));
-    }
-
-    void request(std::vector<std::string> keyArgs, const std::string& subject, const std::filesystem::path& key,
-                 const std::filesystem::path& cert)
-    {
-        std::vector<std::string> command{"openssl", "req", "-x509", "-nodes", "-days", "2", "-subj", subject,
-                                         "-keyout", key.string(), "-out", cert.string()};
-        command.insert(command.end(), keyArgs.begin(), keyArgs.end());
-        run(command);
-    }
-
-    void makePem(const std::string& name, std::vector<std::string> keyArgs, const std::string& subject)
-    {
-        const std::filesystem::path key = work_.path() / (name + ".key");
-        const std::filesystem::path cert = work_.path() / (name + ".crt");
-        request(std::move(keyArgs), subject, key, cert);
-        std::ofstream out(store_.path() / name, std::ios::binary);
-        out << std::ifstream(cert, std::ios::binary).rdbuf() << std::ifstream(key, std::ios::binary).rdbuf();
-    }
-
-    ScratchDir store_;
-    ScratchDir work_;
-};
-
 class SignatureTest : public testing::Test {
 protected:
-    void SetUp() override { setCertificateStore(Identities::instance().directory().string(), "secret"); }
+    void SetUp() override { setCertificateStore(SigningIdentities::instance().directory().string(), "secret"); }
 
     static SmartPtr<PDFCertId> rsa() { return makeSmart<PDFCertId>(u"Test Signer RSA", u"Drawpdf Tests"); }
     static SmartPtr<TimeStamp> march2011() { return makeSmart<TimeStamp>(2011, 3, 7, 14, 5, 9, 0); }
 };
-
-// What pdfsig says of the file's signatures.
-std::string pdfsig(const std::string& path, const Password& password = {})
-{
-    std::vector<std::string> command{"pdfsig"};
-    addPopplerPassword(command, password);
-    command.push_back(path);
-    const ProcessResult result = runProcess(command);
-    return result.out + result.err;
-}
 
 std::string trailerSize(const std::string& pdf)
 {
@@ -247,7 +186,8 @@ TEST_F(SignatureTest, DictionaryAndWidgetBytes)
     const std::string page = objectWith(pdf, "/Type/Page\n");
     const std::string pageNumber = page.substr(0, page.find(' '));
     const std::regex widgetBytes("[0-9]+ 0 obj\n<<\n/Type /Annot\n/Subtype /Widget\n/Rect \\[75 767 225 737\\]\n"
-                                 "/P " + pageNumber + " 0 R\n/T \\(Signature\\)\n/FT /Sig\n/V ([0-9]+) 0 R\n>>\nendobj\n");
+                                 "/P " + pageNumber + " 0 R\n/T \\(Signature\\)\n/FT /Sig\n/V ([0-9]+) 0 R\n/F 4\n"
+                                 "/AP << /N ([0-9]+) 0 R >>\n>>\nendobj\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(widget, match, widgetBytes)) << widget;
     EXPECT_NE(page.find("/Annots [" + widget.substr(0, widget.find(' ')) + " 0 R "), std::string::npos) << page;
@@ -429,6 +369,71 @@ TEST_F(SignatureTest, UnsignedCopyWhenNoFieldIsInserted)
     EXPECT_EQ(pdf.find("/Type /Sig"), std::string::npos);
 }
 
+// Every widget is printed and has an appearance (ISO 19005-1, 6.5.3): a signed PDF/A file keeps its
+// standard, and a visible field shows the signer and the time in an embedded font.
+TEST_F(SignatureTest, SignedPdfAKeepsItsStandard)
+{
+    for (const bool visible : {true, false}) {
+        SCOPED_TRACE(visible);
+        PDFSettings settings;
+        settings.standard = PDFA1b;
+        settings.compressStreams = false;
+        MemoryDocument file(settings);
+        PDFDocument& doc = *file.document;
+        doc.startDocument();
+        doc.setCertId(rsa(), u"Ann Signer", u"Basel", u"Approval", u"", march2011());
+        doc.startPage(a4);
+        doc.insertSignature(visible ? 0 : -1, Drawing::RectF(100, 100, 300, 60));
+        doc.endPage();
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        expectPdfA1(pdf, 'B');
+        const std::string widget = objectWith(pdf, "/FT /Sig");
+        EXPECT_NE(widget.find("/F 4\n"), std::string::npos) << widget;
+        const TempPdf checked = checkPdf(pdf);
+        const std::string report = pdfsig(checked.path());
+        EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos) << report;
+        if (!visible) {
+            EXPECT_NE(pdf.find("/BBox [0 0 0 0]\n"), std::string::npos);
+            continue;
+        }
+        // The field spans points 75 to 300 across and 767 to 722 up: its text darkens some of it.
+        const Raster page = render(checked.path(), 1);
+        int dark = 0;
+        for (int y = 75; y < 120; ++y)
+            for (int x = 75; x < 300; ++x)
+                dark += page.pixel(x, y).r < 128 ? 1 : 0;
+        EXPECT_GT(dark, 50);
+    }
+}
+
+// A document set up for signing that gets no field is written whole, unsigned, and says so; under PDF/A
+// too, where the signature dictionary's number would otherwise be left without its object.
+TEST_F(SignatureTest, DocumentEndsUnsignedWithAWarning)
+{
+    for (const int standard : {PlainPDF, PDFA1b}) {
+        SCOPED_TRACE(standard);
+        PDFSettings settings;
+        settings.standard = standard;
+        MemoryDocument file(settings);
+        PDFDocument& doc = *file.document;
+        doc.startDocument();
+        doc.setCertId(rsa(), u"", u"", u"", u"", {});
+        doc.startPage(a4);
+        doc.endPage();
+        LogCapture log;
+        doc.endDocument();
+        const std::string pdf = file.bytes();
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].find("set up for signing"), std::string::npos) << log.warnings[0];
+        EXPECT_EQ(pdf.find("/Sig"), std::string::npos);
+        if (standard == PDFA1b)
+            expectPdfA1(pdf, 'B');
+        else
+            checkPdf(pdf);
+    }
+}
+
 TEST_F(SignatureTest, MisuseIsRefusedBeforeAnythingIsWritten)
 {
     MemoryDocument file(uncompressed());
@@ -490,11 +495,11 @@ TEST_F(SignatureTest, StoreSkipsWhatIsNoIdentity)
     // A certificate without its key is not an identity; a store of another name does not exist.
     EXPECT_TRUE(store->find(u"Test Signer PKCS12", u"", ""));
     EXPECT_FALSE(store->find(u"Test Signer RSA", u"", "My"));
-    setCertificateStore(Identities::instance().directory().string(), "wrong");
+    setCertificateStore(SigningIdentities::instance().directory().string(), "wrong");
     ASSERT_TRUE(store->open(true));
     EXPECT_FALSE(store->find(u"Test Signer PKCS12", u"", ""));
     EXPECT_TRUE(store->find(u"Test Signer RSA", u"", ""));
-    setCertificateStore((Identities::instance().directory() / "missing").string());
+    setCertificateStore((SigningIdentities::instance().directory() / "missing").string());
     EXPECT_FALSE(store->open(true));
     EXPECT_FALSE(store->find(u"", u"", ""));
 }

@@ -15,6 +15,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "drawpdf/drawing/ICCColor.h"
 #include "drawpdf/drawing/Image.h"
+#include "drawpdf/drawing/IndexedColorSpace.h"
 #include "platform/codec/DefaultProfiles.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
@@ -291,6 +292,83 @@ TEST(ICCColorProfile, PDFXWritesDeviceColours)
         EXPECT_NE(content.find(stroke), std::string::npos) << content;
         expectPdfX1a(file.bytes());
     }
+}
+
+// PDF 1.4 reads ICC profiles up to version 2: under PDF/A-1 the colours and images of a newer profile are
+// converted to the output intent's RGB, colorimetrically; a version-2 profile and a plain file keep theirs.
+TEST(ICCColorProfile, PDFAConvertsNewerProfilesToTheOutputIntent)
+{
+    const SmartPtr<Drawing::ICCColorSpace> v4 = makeSmart<Drawing::ICCColorSpace>(version4RgbProfile());
+    const SmartPtr<Drawing::ICCColorSpace> v4Gray = makeSmart<Drawing::ICCColorSpace>(grayProfile());
+    Core::ByteArray red;
+    for (int i = 0; i < 16; ++i)
+        red.append(Core::ByteArray{255, 0, 0});
+    const struct {
+        const char* name;
+        int standard;
+        SmartPtr<Drawing::ICCColorSpace> space;
+        std::initializer_list<float> components;
+        bool converted;
+        Rgb looks; // the filled square, then the image, as poppler renders them
+    } cases[] = {
+        {"version 4 under PDF/A", PDFA1b, v4, {1, 0, 0}, true, {237, 28, 36}},
+        {"version 4 gray under PDF/A", PDFA1a, v4Gray, {0.5f}, true, {118, 118, 118}},
+        {"version 2 under PDF/A", PDFA1b, adobeRGB(), {1, 0, 0}, false, {255, 0, 0}},
+        {"version 4 in a plain file", PlainPDF, v4, {1, 0, 0}, false, {255, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PDFSettings settings = uncompressed();
+        settings.standard = c.standard;
+        LogCapture log;
+        const std::string pdf = writeDocument({{100, 100}}, [&](PDFDocument& doc, int) {
+            doc.setFill(iccFill(c.space, c.components));
+            doc.drawRectangle(10, 10, 40, 40, 0, 0);
+            if (c.space->getComponentCount() == 3)
+                doc.drawImage(Drawing::Image::fromPixels(4, 4, 8, c.space, red), 60, 60, 4, 4, 0);
+        }, settings);
+        const std::string content = contentStream(pdf);
+        EXPECT_EQ(content.find(" cs") == std::string::npos, c.converted) << content;
+        // Once a profile, however many colours and images of it were converted.
+        EXPECT_EQ(log.warnings.size(), c.converted ? 1u : 0u);
+        const auto file = checkPdf(pdf);
+        if (c.standard != PlainPDF)
+            expectPdfA1(pdf, c.standard == PDFA1a ? 'A' : 'B');
+        const Raster page = render(file, 1);
+        EXPECT_LE(page.pixel(30, 30).distance(c.looks), 40) << page.pixel(30, 30);
+        if (c.space->getComponentCount() == 3) {
+            const std::vector<ImageRow> images = pdfImages(file);
+            ASSERT_EQ(images.size(), 1u);
+            EXPECT_EQ(images[0].color, c.converted ? "rgb" : "icc");
+            EXPECT_LE(page.pixel(62, 62).distance(page.pixel(30, 30)), 40) << page.pixel(62, 62);
+        }
+    }
+
+    // Packed and indexed samples: a 4-bit gray image (black, white) and a palette of ICC colours (red,
+    // blue), each 2 x 1 pixels drawn 20 points a pixel.
+    const SmartPtr<Drawing::Image> packed = Drawing::Image::fromPixels(2, 1, 4, v4Gray, Core::ByteArray{0x0F});
+    const SmartPtr<Drawing::Image> indexed = Drawing::Image::fromPixels(
+        2, 1, 8,
+        makeSmart<Drawing::IndexedColorSpace>(std::vector<SmartPtr<Drawing::Color>>{
+            makeSmart<Drawing::ICCColor>(v4, std::initializer_list<float>{1, 0, 0}),
+            makeSmart<Drawing::ICCColor>(v4, std::initializer_list<float>{0, 0, 1})}),
+        Core::ByteArray{0, 1});
+    PDFSettings settings = uncompressed();
+    settings.standard = PDFA1b;
+    LogCapture log;
+    const std::string pdf = writeDocument({{100, 100}}, [&](PDFDocument& doc, int) {
+        // Images keep their pixel size in user space: scale it.
+        doc.setTransform(Drawing::Matrix(20.0f, 0.0f, 0.0f, 20.0f, 0.0f, 0.0f));
+        doc.drawImage(packed, 0, 0, 2, 1, 0);
+        doc.drawImage(indexed, 0, 2.5f, 2, 1, 0);
+    }, settings);
+    EXPECT_EQ(pdf.find("/ICCBased"), std::string::npos);
+    expectPdfA1(pdf, 'B');
+    const Raster page = render(checkPdf(pdf), 1);
+    EXPECT_LE(page.pixel(5, 10).distance({0, 0, 0}), 40) << page.pixel(5, 10);
+    EXPECT_LE(page.pixel(30, 10).distance({255, 255, 255}), 40) << page.pixel(30, 10);
+    EXPECT_GT(page.pixel(5, 60).r, 180) << page.pixel(5, 60);
+    EXPECT_GT(page.pixel(30, 60).b, 180) << page.pixel(30, 60);
 }
 
 } // namespace

@@ -206,9 +206,11 @@ TEST(ImageEmbedding, ReadersListEverySourceUnderEverySetting)
         {"index 1 4 image/image", "index 1 4 image/image", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
         {"index 1 8 image/image", "index 1 8 image/image", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
         {"index 1 8 image/image", "rgb 3 8 jpeg/image", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
-        {"rgb 3 16 image/image", "rgb 3 16 image/image", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
+        // Reduced to 8 bits, which a PDF 1.4 file can hold, and then encoded as any 8-bit RGB image.
+        {"rgb 3 8 jpeg/image", "rgb 3 8 jpeg/image", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
         {"icc 3 8 jpeg/jpeg", "icc 3 8 jpeg/jpeg", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
-        {"icc 1 8 image/image", "icc 1 8 image/image", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
+        // The gray profile is of version 4, which PDF/A-1 cannot hold: converted to the output intent's RGB.
+        {"icc 1 8 image/image", "rgb 3 8 jpeg/image", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
         {"icc 4 8 jpeg/jpeg", "icc 4 8 jpeg/jpeg", "cmyk 4 8 jpeg/image", "gray 1 8 image/image"},
     };
     ASSERT_EQ(expected.size(), sources().size());

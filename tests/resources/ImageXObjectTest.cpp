@@ -184,7 +184,7 @@ TEST(ImageXObject, ColourSpaceEntries)
         {"calibrated RGB", [&] { return Image::fromPixels(1, 1, 8, calibrated, Core::ByteArray(3)); }, false,
          "/ColorSpace {s} 0 R\n/BitsPerComponent 8\r"},
         {"ICC RGB", [&] { return Image::fromPixels(1, 1, 16, adobe, Core::ByteArray(6)); }, false,
-         "/ColorSpace {s+1} 0 R \n/BitsPerComponent 16\r"},
+         "/ColorSpace {s+1} 0 R \n/BitsPerComponent 8\r"},
         {"inverted CMYK JPEG with a profile", [&] { return Image::loadFromBuffer(invertedJpeg); }, false,
          "/ColorSpace {s+1} 0 R \n/Decode [1 0 1 0 1 0 1 0]\n/BitsPerComponent 8\r"},
         {"gray palette",
@@ -341,7 +341,9 @@ TEST(ImageXObject, ConstructionDecides)
         {"inverted CMYK JPEG under PDF/A, Flate", Image::loadFromBuffer(cmykJpeg), PDFA1b, false, "flate", C::Flate,
          T::RGB, 8, false, 24010, true},
         {"4-bit indexed under PDF/X", indexed4, PDFX1a, false, "Flate", C::Flate, T::CMYK, 8, false, 24013, true},
-        {"16-bit RGB with JPEG asked", rgb16, PlainPDF, false, "preserve", C::Flate, T::RGB, 16, false, 0, true},
+        // 16 bits per component need PDF 1.5; the file is 1.4. Reduced, the image is JPEG-encodable.
+        {"16-bit RGB with JPEG asked", rgb16, PlainPDF, false, "preserve", C::JpegEncoded, T::RGB, 8, false, 0, true},
+        {"16-bit RGB under PDF/A", rgb16, PDFA1b, false, "Flate", C::Flate, T::RGB, 8, false, 0, true},
         {"16-bit RGB under PDF/X", rgb16, PDFX1a, false, "JPEG", C::JpegEncoded, T::CMYK, 8, false, 24013, true},
     };
     for (const Case& c : cases) {
@@ -448,6 +450,29 @@ TEST(ImageXObject, PixelBytesAreCountedPerRow)
     const std::string written = w.write(resource);
     const std::string mask = streamData(written, resource->getObjectNumber() + 1);
     EXPECT_TRUE(Core::ByteArray::fromString(mask) == Core::ByteArrayZipper::compress(Core::ByteArray{1, 2, 3, 0}));
+}
+
+// 16-bit alpha came with PDF 1.5 as well: the soft mask is rounded to 8 bits like the colour samples.
+TEST(ImageXObject, SixteenBitAlphaIsRoundedToEightBits)
+{
+    class WideAlpha : public HostImage {
+    public:
+        using HostImage::HostImage;
+        const Core::ByteArray& getAlphaData() const override { return alpha_; }
+        Drawing::ImageSize getAlphaSize() const override { return {2, 1}; }
+        int getAlphaBitsPerComponent() const override { return 16; }
+        bool hasAlpha() const override { return true; }
+
+    private:
+        Core::ByteArray alpha_{0xFF, 0xFF, 0x80, 0x00};
+    };
+    Writer w;
+    const SmartPtr<PDFImageResource> resource =
+        w.make(makeSmart<WideAlpha>(Drawing::ColorSpace::getDeviceGray(), 8, Core::ByteArray(4)));
+    const std::string written = w.write(resource);
+    EXPECT_EQ(written.find("/BitsPerComponent 16"), std::string::npos) << written;
+    const std::string mask = streamData(written, resource->getObjectNumber() + 1);
+    EXPECT_TRUE(Core::ByteArray::fromString(mask) == Core::ByteArrayZipper::compress(Core::ByteArray{0xFF, 0x80}));
 }
 
 TEST(ImageXObject, KeysKeepHashAndVariantApart)

@@ -257,6 +257,28 @@ public:
         return texts;
     }
 
+    // Every property of every description, as "namespace local-name": the child elements and the
+    // attributes other than rdf's own.
+    std::vector<std::string> properties() const
+    {
+        std::vector<std::string> names;
+        if (!context_)
+            return names;
+        xmlXPathObject* result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>("//rdf:Description/* | //rdf:Description/@*"),
+                                                        context_.get());
+        if (result && result->nodesetval) {
+            for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+                const xmlNode* node = result->nodesetval->nodeTab[i];
+                const std::string space = node->ns && node->ns->href ? reinterpret_cast<const char*>(node->ns->href) : "";
+                if (space == "http://www.w3.org/1999/02/22-rdf-syntax-ns#" || space.empty())
+                    continue;
+                names.push_back(space + " " + reinterpret_cast<const char*>(node->name));
+            }
+        }
+        xmlXPathFreeObject(result);
+        return names;
+    }
+
     // The one text of a property, or nullopt when it is absent; several are a failure.
     std::optional<std::string> one(const std::string& path) const
     {
@@ -367,7 +389,122 @@ void expectNoColour(const json& objects, const std::set<std::string>& names, con
         EXPECT_EQ(imageColours.count(image.color), 0u) << "image " << image.num << " is " << image.color;
 }
 
+// Calls visit(array) for every array, however deep.
+template <class Visit>
+void forEachArray(const json& value, Visit&& visit)
+{
+    if (value.is_array()) {
+        visit(value);
+        for (const json& item : value)
+            forEachArray(item, visit);
+    } else if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            forEachArray(it.value(), visit);
+    }
+}
+
+// ISO 19005-1, 6.5.3: every annotation is printed and none is hidden, invisible or kept from view;
+// widgets carry an appearance.
+void expectPrintableAnnotations(const json& objects)
+{
+    std::set<std::string> annotations;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const json& dict = dictionaryOf(it.value());
+        if (dict.value("/Type", "") == "/Annot" || dict.value("/Subtype", "") == "/Widget")
+            annotations.insert(it.key());
+        const json annots = field(dict, "/Annots");
+        if (annots.is_array())
+            for (const json& annotation : annots)
+                if (isReference(annotation))
+                    annotations.insert("obj:" + annotation.get<std::string>());
+    }
+    for (const std::string& key : annotations) {
+        if (!objects.contains(key))
+            continue;
+        const json& dict = dictionaryOf(objects[key]);
+        const json flags = field(dict, "/F");
+        EXPECT_TRUE(flags.is_number_integer()) << key << " has no /F";
+        if (flags.is_number_integer()) {
+            const int f = flags.get<int>();
+            EXPECT_TRUE((f & 4) != 0 && (f & (1 | 2 | 32)) == 0) << key << " is not printed as it is shown: /F " << f;
+        }
+        if (dict.value("/Subtype", "") == "/Widget") {
+            EXPECT_TRUE(dict.contains("/AP")) << key << " is a widget without an appearance";
+        }
+    }
+}
+
+// ISO 19005-1, 6.2.3: PDF 1.4 reads ICC profiles up to version 2.
+void expectProfilesOfVersion2(const json& objects)
+{
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const json& object = it.value();
+        const json& root = object.contains("value") ? object["value"] : dictionaryOf(object);
+        forEachArray(root, [&](const json& array) {
+            if (array.size() != 2 || array[0] != "/ICCBased")
+                return;
+            const std::string profile = streamData(objects, array[1]);
+            EXPECT_GT(profile.size(), 8u) << it.key() << " names an empty profile";
+            if (profile.size() > 8) {
+                EXPECT_LE(static_cast<unsigned char>(profile[8]), 2) << it.key() << " names an ICC profile of version "
+                                                                     << static_cast<int>(profile[8]);
+            }
+        });
+    }
+}
+
+// One value a property (ISO 16684-1, 7.4): a packet that repeats one leaves a reader to choose.
+void expectOneValueEachProperty(const XmpReader& xmp)
+{
+    std::map<std::string, int> counts;
+    for (const std::string& name : xmp.properties())
+        ++counts[name];
+    for (const auto& [name, count] : counts)
+        EXPECT_EQ(count, 1) << "the XMP property " << name << " has " << count << " values";
+}
+
 } // namespace
+
+namespace {
+
+// What expectWithinVersion checks, on objects qpdf gave already.
+void expectObjectsWithinVersion(const std::string& pdf, const json& objects)
+{
+    ASSERT_TRUE(objects.contains("trailer")) << "qpdf gave no objects";
+    ASSERT_EQ(pdf.rfind("%PDF-1.", 0), 0u);
+    int minor = pdf[7] - '0';
+    const json& catalog = resolve(objects, field(objects["trailer"]["value"], "/Root"));
+    const std::string version = field(catalog, "/Version").is_string() ? field(catalog, "/Version").get<std::string>() : "";
+    if (version.rfind("/1.", 0) == 0 && version.size() == 4)
+        minor = std::max(minor, version[3] - '0');
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const json& dict = dictionaryOf(it.value());
+        // ISO 32000-1, 8.9.5.1: 16 bits per component came with PDF 1.5.
+        if (dict.value("/Subtype", "") == "/Image" && minor < 5) {
+            EXPECT_LE(field(dict, "/BitsPerComponent"), 8) << it.key() << " needs PDF 1.5 for its depth";
+        }
+        // ISO 32000-1, 13.6: 3D annotations came with PDF 1.6; rich media with Adobe's extension
+        // level 3 of PDF 1.7.
+        if (dict.value("/Subtype", "") == "/3D") {
+            EXPECT_GE(minor, 6) << it.key() << " is a 3D annotation in a PDF 1." << minor << " file";
+        }
+        if (dict.value("/Subtype", "") == "/RichMedia") {
+            EXPECT_GE(minor, 7) << it.key() << " is a rich-media annotation in a PDF 1." << minor << " file";
+            const json adobe = field(field(catalog, "/Extensions"), "/ADBE");
+            EXPECT_EQ(field(adobe, "/BaseVersion"), "/1.7");
+            EXPECT_GE(field(adobe, "/ExtensionLevel"), 3);
+        }
+    }
+}
+
+} // namespace
+
+void expectWithinVersion(const std::string& pdf, std::source_location where)
+{
+    SCOPED_TRACE(testing::Message() << "version check called from " << where.file_name() << ":" << where.line());
+    const TempPdf file{std::string_view(pdf)};
+    expectObjectsWithinVersion(pdf, qpdfObjects(file));
+}
 
 nlohmann::json qpdfObjects(const std::string& path, const Password& password)
 {
@@ -449,6 +586,9 @@ void expectPdfA1(const std::string& pdf, char conformance, std::source_location 
 
     // An RGB output intent leaves no room for device CMYK (ISO 19005-1, 6.2.3.3).
     expectNoColour(objects, {"/DeviceCMYK", "/CMYK"}, {"k", "K"}, {"cmyk"}, file);
+    expectProfilesOfVersion2(objects);
+    expectPrintableAnnotations(objects);
+    expectObjectsWithinVersion(pdf, objects);
 
     // One packet, uncompressed, well-formed.
     const json metadata = field(common.catalog, "/Metadata");
@@ -463,6 +603,7 @@ void expectPdfA1(const std::string& pdf, char conformance, std::source_location 
     EXPECT_EQ(header.find("encoding="), std::string::npos) << header;
     const XmpReader xmp(packet);
     ASSERT_TRUE(xmp.wellFormed()) << packet;
+    expectOneValueEachProperty(xmp);
     EXPECT_EQ(xmp.one("//pdfaid:part"), "1");
     EXPECT_EQ(xmp.one("//pdfaid:conformance"), std::string(1, conformance));
 
@@ -504,6 +645,7 @@ void expectPdfX1a(const std::string& pdf, std::source_location where)
     EXPECT_TRUE(field(info, "/Trapped") == "/True" || field(info, "/Trapped") == "/False") << "no /Trapped";
     EXPECT_TRUE(infoText(info, "/Title").has_value()) << "no /Title";
     EXPECT_FALSE(common.intent.contains("/DestOutputProfile"));
+    expectObjectsWithinVersion(pdf, common.objects);
     // PDF/X-1a is CMYK, gray and spot colours only (ISO 15930-4, 6.2.4).
     expectNoColour(common.objects, {"/DeviceRGB", "/RGB", "/ICCBased", "/CalRGB", "/CalGray", "/Lab"}, {"rg", "RG"},
                    {"rgb", "icc", "lab"}, file);

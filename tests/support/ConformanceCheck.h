@@ -18,7 +18,9 @@ namespace drawpdf::test {
 
 // PDF/A-1 (ISO 19005-1), conformance 'A' or 'B': the output intent embeds the RGB profile the host
 // registered (byte for byte), /ID is present, nothing is encrypted, every font is embedded, no transparency,
-// no DeviceCMYK, no optional content; one XMP packet, well-formed, with pdfaid part 1 and the conformance,
+// no DeviceCMYK, no optional content, no ICC profile newer than version 2, every annotation printed and
+// every widget with an appearance, nothing the file's version lacks; one XMP packet, well-formed, with one
+// value a property, pdfaid part 1 and the conformance,
 // whose title, author, subject, keywords, producer, creator tool and dates equal the information
 // dictionary's (dates as the same instant, both with a time zone); pdfinfo names the subtype.
 void expectPdfA1(const std::string& pdf, char conformance, std::source_location where = std::source_location::current());
@@ -28,6 +30,11 @@ void expectPdfA1(const std::string& pdf, char conformance, std::source_location 
 // embedded, no transparency, no optional content, and no RGB or ICC colour anywhere; pdfinfo names the
 // subtype.
 void expectPdfX1a(const std::string& pdf, std::source_location where = std::source_location::current());
+
+// What the file's version (its header, or a later catalog /Version) allows: no image of more than 8
+// bits per component before PDF 1.5, 3D annotations from PDF 1.6, rich media from extension level 3 of
+// PDF 1.7 (with its /Extensions entry). Run by both checkers above.
+void expectWithinVersion(const std::string& pdf, std::source_location where = std::source_location::current());
 
 // qpdf's objects of a file ("obj:N 0 R" -> {"value": ...} or {"stream": {"dict", "data"}}), stream data
 // decoded and inline; trailer under "trailer".

@@ -166,6 +166,13 @@ Core::ByteArray grayProfile()
     return bytes;
 }
 
+Core::ByteArray version4RgbProfile()
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSetProfileVersion(profile, 4.3);
+    return saveProfile(profile);
+}
+
 Core::ByteArray cmykProfile()
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();

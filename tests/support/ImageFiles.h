@@ -80,10 +80,12 @@ Core::ByteArray writeJpeg(const JpegFile& jpeg);
 
 void writeFile(const std::filesystem::path& path, const Core::ByteArray& bytes);
 
-// ICC profiles built with Little CMS: a gray profile of gamma 2.2, and a CMYK output profile whose
+// ICC profiles built with Little CMS: a gray profile of gamma 2.2 (version 4), and a CMYK output profile whose
 // colorants mix naively (its tables go from CMYK to Lab through the device formulas).
 Core::ByteArray grayProfile();
 Core::ByteArray cmykProfile();
+// sRGB as a profile of ICC version 4.3, which PDF 1.4 cannot read.
+Core::ByteArray version4RgbProfile();
 
 // The images of a PDF as `pdfimages` writes them with the given option ("-png", "-j", "-all"), in the
 // order of its file names; password is the user password, if any. Fails the test when pdfimages fails.

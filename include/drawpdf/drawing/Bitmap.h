@@ -87,6 +87,9 @@ public:
     static SmartPtr<Bitmap> convertToGrayscale(const SmartPtr<Bitmap>& bitmap, BPPDepth depth);
     static SmartPtr<Bitmap> convertToRGB(const SmartPtr<Bitmap>& bitmap);
     static SmartPtr<Bitmap> convertToCMYK(const SmartPtr<Bitmap>& bitmap);
+    // A bitmap of 16 bits per component with every sample rounded to 8 bits, in the same colour space
+    // and inversion; a bitmap of another depth is returned as it is.
+    static SmartPtr<Bitmap> reduceToEightBits(const SmartPtr<Bitmap>& bitmap);
 
     // (299 r + 587 g + 114 b) / 1000, rounded.
     static constexpr std::uint8_t grayLevel(std::uint8_t r, std::uint8_t g, std::uint8_t b) noexcept

@@ -2,7 +2,9 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "drawpdf/core/Exception.h"
 
@@ -21,6 +23,67 @@ namespace {
     [[noreturn]] void refuse(const char16_t* reason, int line)
     {
         throwAtCodeLocation(Core::InvalidArgumentException(reason), "IccProfile", line);
+    }
+
+    using TransformHandle = std::unique_ptr<void, TransformDeleter>;
+
+    cmsUInt32Number formatOf(const ICCColorSpace& space, int bytesPerSample)
+    {
+        switch (space.getComponentCount()) {
+        case 1: return bytesPerSample == 1 ? TYPE_GRAY_8 : TYPE_GRAY_16;
+        case 3: return bytesPerSample == 1 ? TYPE_RGB_8 : TYPE_RGB_16;
+        case 4: return bytesPerSample == 1 ? TYPE_CMYK_8 : TYPE_CMYK_16;
+        default: refuse(u"an ICC conversion needs a gray, RGB or CMYK profile", __LINE__);
+        }
+    }
+
+    ProfileHandle open(const ICCColorSpace& space)
+    {
+        const Core::ByteArray& bytes = space.getData();
+        ProfileHandle handle(cmsOpenProfileFromMemTHR(nullptr, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
+        if (!handle)
+            refuse(u"the ICC profile cannot be read", __LINE__);
+        return handle;
+    }
+
+    // flags: a transform of one colour gains nothing from the tables Little CMS optimises into, which
+    // take milliseconds to build.
+    TransformHandle transform(const ICCColorSpace& source, const ICCColorSpace& target, int bytesPerSample,
+                              cmsUInt32Number flags)
+    {
+        const ProfileHandle from = open(source);
+        const ProfileHandle to = open(target);
+        TransformHandle handle(cmsCreateTransformTHR(nullptr, from.get(), formatOf(source, bytesPerSample), to.get(),
+                                                     formatOf(target, bytesPerSample), INTENT_PERCEPTUAL, flags));
+        if (!handle)
+            refuse(u"no conversion between the two ICC profiles could be built", __LINE__);
+        return handle;
+    }
+
+    // The transforms of this thread's last conversions: a page sets the same colours again and again, and
+    // building a transform costs far more than using it. Per thread, so no lock is needed.
+    cmsHTRANSFORM cachedTransform(const ICCColorSpace& source, const ICCColorSpace& target, int bytesPerSample,
+                                  cmsUInt32Number flags)
+    {
+        struct Entry {
+            Core::String source;
+            Core::String target;
+            int bytesPerSample;
+            cmsUInt32Number flags;
+            TransformHandle handle;
+        };
+        constexpr std::size_t kept = 8;
+        thread_local std::vector<Entry> cache;
+        for (const Entry& entry : cache) {
+            if (entry.bytesPerSample == bytesPerSample && entry.flags == flags && entry.source == source.getHashKey() &&
+                entry.target == target.getHashKey())
+                return entry.handle.get();
+        }
+        TransformHandle handle = transform(source, target, bytesPerSample, flags);
+        if (cache.size() == kept)
+            cache.erase(cache.begin());
+        cache.push_back({source.getHashKey(), target.getHashKey(), bytesPerSample, flags, std::move(handle)});
+        return cache.back().handle.get();
     }
 
 } // namespace
@@ -70,6 +133,45 @@ SmartPtr<ICCColorSpace> IccProfile::forDecodedPixels(Core::ByteArray profile, in
 void IccProfile::validate(const ICCColorSpace& space)
 {
     inspect(space.getData());
+}
+
+int IccProfile::majorVersion(const ICCColorSpace& space) noexcept
+{
+    const Core::ByteArray& bytes = space.getData();
+    return bytes.size() > 8 ? bytes[8] : 0;
+}
+
+Core::ByteArray IccProfile::convertSamples(const ICCColorSpace& source, const ICCColorSpace& target,
+                                           const std::uint8_t* samples, std::size_t pixelCount)
+{
+    cmsHTRANSFORM handle = cachedTransform(source, target, 1, 0);
+    Core::ByteArray out(pixelCount * static_cast<std::size_t>(target.getComponentCount()));
+    // Little CMS counts pixels in 32 bits: convert in slices.
+    constexpr std::size_t slice = std::size_t(1) << 24;
+    const auto inStride = static_cast<std::size_t>(source.getComponentCount());
+    const auto outStride = static_cast<std::size_t>(target.getComponentCount());
+    for (std::size_t done = 0; done < pixelCount; done += slice) {
+        const std::size_t count = std::min(slice, pixelCount - done);
+        cmsDoTransform(handle, samples + done * inStride, out.data() + done * outStride,
+                       static_cast<cmsUInt32Number>(count));
+    }
+    return out;
+}
+
+std::vector<float> IccProfile::convertColor(const ICCColorSpace& source, const ICCColorSpace& target,
+                                            std::span<const float> components)
+{
+    cmsHTRANSFORM handle = cachedTransform(source, target, 2, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    std::uint16_t in[4] = {};
+    std::uint16_t out[4] = {};
+    const std::size_t count = std::min<std::size_t>(components.size(), 4);
+    for (std::size_t i = 0; i < count; ++i)
+        in[i] = static_cast<std::uint16_t>(std::clamp(components[i], 0.0f, 1.0f) * 65535.0f + 0.5f);
+    cmsDoTransform(handle, in, out, 1);
+    std::vector<float> result(static_cast<std::size_t>(target.getComponentCount()));
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = static_cast<float>(out[i]) / 65535.0f;
+    return result;
 }
 
 } // namespace Drawing::Codec

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "drawpdf/core/ByteArray.h"
 #include "drawpdf/core/SmartPtr.h"
 #include "drawpdf/drawing/ICCColorSpace.h"
@@ -26,6 +31,19 @@ public:
 
     // inspect for a colour space the host built, whose profile was checked only by its header.
     static void validate(const ICCColorSpace& space);
+
+    // The major version of the profile's header (ICC.1:2010, 7.2.4); 0 for bytes too short to hold one.
+    static int majorVersion(const ICCColorSpace& space) noexcept;
+
+    // Colorimetric conversions from one profile's data colour space to another's, perceptual intent.
+    // Samples are 8 bits, interleaved, pixelCount pixels of the source's component count; the result
+    // has the target's component count. Throws Core::InvalidArgumentException when Little CMS cannot
+    // build the transform.
+    static Core::ByteArray convertSamples(const ICCColorSpace& source, const ICCColorSpace& target,
+                                          const std::uint8_t* samples, std::size_t pixelCount);
+    // One colour of components 0 to 1 (clamped), converted likewise.
+    static std::vector<float> convertColor(const ICCColorSpace& source, const ICCColorSpace& target,
+                                           std::span<const float> components);
 };
 
 } // namespace Drawing::Codec

@@ -73,6 +73,10 @@ constexpr Message messages[] = {
     // Input files and host texts (24070 to 24089).
 
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
+    {24090, "The document was set up for signing but holds no signature field: it was written unsigned."},
+    {24091, "PDF/A-1 reads ICC profiles up to version 2: the colours of a newer profile were converted to the output intent's."},
+    {24092, "The XMP property {0} is given more than once: the first value was kept and the repeat left out."},
+    {24093, "setRDFMetaData needs XMP texts of rdf:Description elements, alone or inside rdf:RDF, x:xmpmeta or a packet:"},
 
     // Forms, structure, links and scripts (24100 to 24119).
     {24100, "drawRadioButton cannot take \"Off\" as a button's value: every button of a group uses that name for its off state."},

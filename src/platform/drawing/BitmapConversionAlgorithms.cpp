@@ -328,4 +328,21 @@ SmartPtr<Bitmap> BitmapConversionAlgorithms::convertToCMYK(const SmartPtr<Bitmap
     return convert(bitmap, Target::CMYK, BPPDepth::EightBit);
 }
 
+SmartPtr<Bitmap> BitmapConversionAlgorithms::reduceToEightBits(const SmartPtr<Bitmap>& bitmap)
+{
+    const Bitmap& source = *bitmap;
+    if (source.getBitsPerComponent() != 16)
+        return bitmap;
+    const auto samples = static_cast<std::size_t>(source.getDataSize() / 2);
+    const std::uint8_t* in = source.getData().data();
+    Core::ByteArray out(samples);
+    std::uint8_t* reduced = out.data();
+    for (std::size_t i = 0; i < samples; ++i) {
+        const std::uint32_t value = static_cast<std::uint32_t>(in[2 * i]) << 8 | in[2 * i + 1];
+        reduced[i] = static_cast<std::uint8_t>((value * 255u + 32767u) / 65535u);
+    }
+    return makeSmart<Bitmap>(source.getWidth(), source.getHeight(), source.getComponentCount(), source.getColorSpace(),
+                             std::move(out), 8, source.isInverted());
+}
+
 } // namespace Drawing

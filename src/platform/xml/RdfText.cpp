@@ -164,6 +164,54 @@ std::vector<std::string> RdfText::takeDescriptions(std::string_view utf8)
     return descriptions;
 }
 
+std::vector<std::string> RdfText::dropRepeatedProperties(std::vector<std::string>& descriptions,
+                                                         std::set<std::string>& seen)
+{
+    std::vector<std::string> dropped;
+    const auto nameOf = [](const xmlNs* ns, const xmlChar* name) {
+        std::string qualified;
+        if (ns && ns->prefix)
+            qualified.append(text(ns->prefix)).push_back(':');
+        return qualified.append(text(name));
+    };
+    for (std::string& description : descriptions) {
+        const Parsed parsed = parse(description);
+        if (!parsed.doc)
+            refuse(u"an RDF description could not be read back", __LINE__);
+        xmlNode* root = xmlDocGetRootElement(parsed.doc.get());
+        bool changed = false;
+        for (xmlNode* node = root->children; node;) {
+            xmlNode* next = node->next;
+            if (node->type == XML_ELEMENT_NODE) {
+                const std::string key = std::string(node->ns ? text(node->ns->href) : "").append(" ").append(text(node->name));
+                if (!seen.insert(key).second) {
+                    dropped.push_back(nameOf(node->ns, node->name));
+                    xmlUnlinkNode(node);
+                    xmlFreeNode(node);
+                    changed = true;
+                }
+            }
+            node = next;
+        }
+        for (xmlAttr* attribute = root->properties; attribute;) {
+            xmlAttr* next = attribute->next;
+            const std::string_view space = attribute->ns ? text(attribute->ns->href) : std::string_view();
+            if (!space.empty() && space != rdfNamespace) {
+                const std::string key = std::string(space).append(" ").append(text(attribute->name));
+                if (!seen.insert(key).second) {
+                    dropped.push_back(nameOf(attribute->ns, attribute->name));
+                    xmlRemoveProp(attribute);
+                    changed = true;
+                }
+            }
+            attribute = next;
+        }
+        if (changed)
+            description = serialize(root);
+    }
+    return dropped;
+}
+
 bool RdfText::isWellFormed(std::string_view utf8)
 {
     return parse(utf8).doc != nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ public:
     // Core::InvalidArgumentException when the text is not well-formed XML, holds an element outside the
     // descriptions, or holds no description at all. No DTD, entity or network access is ever made.
     static std::vector<std::string> takeDescriptions(std::string_view utf8);
+
+    // Leaves out of descriptions (as takeDescriptions gives them) every property, a child element or an
+    // attribute of a description, whose "namespace local-name" seen holds already or that an earlier one
+    // of them holds, and adds the rest to seen. Returns the names ("prefix:local-name") left out, in order.
+    static std::vector<std::string> dropRepeatedProperties(std::vector<std::string>& descriptions,
+                                                           std::set<std::string>& seen);
 
     // Whether the bytes are one well-formed XML document.
     static bool isWellFormed(std::string_view utf8);

@@ -170,6 +170,21 @@ TEST(BitmapConversion, PalettesAndOneBitGray)
     EXPECT_EQ(oneBit->getData().vector(), (Bytes{0x80, 0x40, 0x00, 0x00}));
 }
 
+TEST(BitmapConversion, SixteenBitSamplesRoundToEightBits)
+{
+    // Two pixels of an inverted RGB image, with row padding the reduction must not read past.
+    const SmartPtr<Bitmap> wide =
+        bitmap(1, 2, ColorSpace::getDeviceRGB(), {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x7F, 0x01, 0x00, 0xFE, 0xFF}, 16, true);
+    const SmartPtr<Bitmap> reduced = BitmapConversionAlgorithms::reduceToEightBits(wide);
+    EXPECT_EQ(reduced->getBitsPerComponent(), 8);
+    EXPECT_TRUE(reduced->isInverted());
+    EXPECT_EQ(reduced->getColorSpace(), wide->getColorSpace());
+    EXPECT_EQ(reduced->getData().vector(), (Bytes{0x00, 0x00, 0xFF, 0x7F, 0x01, 0xFE}));
+    // Other depths are kept as they are.
+    const SmartPtr<Bitmap> narrow = bitmap(1, 1, ColorSpace::getDeviceGray(), {0x40}, 8);
+    EXPECT_EQ(BitmapConversionAlgorithms::reduceToEightBits(narrow), narrow);
+}
+
 TEST(BitmapConversion, RefusesWhatItCannotRead)
 {
     EXPECT_THROW(BitmapConversionAlgorithms::convertToRGB(nullptr), Core::NullPointerException);

@@ -133,3 +133,38 @@ TEST(ImageProfile, UnusableProfilesAreRefused)
     for (const Case& c : cases)
         EXPECT_NE(detailOf(c.make).find(c.detail), std::string::npos) << c.name << ": " << detailOf(c.make);
 }
+
+namespace {
+
+// Conversions between profiles: sRGB primaries land inside Adobe RGB (1998), white stays white, and
+// samples convert as the single colours do.
+TEST(ImageProfile, ConvertsBetweenProfiles)
+{
+    const ICCColorSpace srgb(drawpdf::test::version4RgbProfile());
+    const ICCColorSpace adobe(Core::DefaultProfiles::adobeRGB1998());
+    const ICCColorSpace gray(grayProfile());
+    EXPECT_EQ(Codec::IccProfile::majorVersion(srgb), 4);
+    EXPECT_EQ(Codec::IccProfile::majorVersion(adobe), 2);
+
+    const float red[] = {1, 0, 0};
+    const std::vector<float> inAdobe = Codec::IccProfile::convertColor(srgb, adobe, red);
+    ASSERT_EQ(inAdobe.size(), 3u);
+    EXPECT_GT(inAdobe[0], 0.8f);
+    EXPECT_LT(inAdobe[0], 0.95f) << "sRGB red is less saturated than Adobe RGB's";
+    EXPECT_LT(inAdobe[1], 0.05f);
+    EXPECT_LT(inAdobe[2], 0.05f);
+    const float white[] = {1.0f};
+    for (const float component : Codec::IccProfile::convertColor(gray, adobe, white))
+        EXPECT_GT(component, 0.99f);
+
+    const std::uint8_t samples[] = {255, 0, 0, 255, 255, 255};
+    const Core::ByteArray converted = Codec::IccProfile::convertSamples(srgb, adobe, samples, 2);
+    ASSERT_EQ(converted.size(), 6u);
+    EXPECT_NEAR(converted[0], inAdobe[0] * 255.0f, 2.0f);
+    EXPECT_LT(converted[1], 10);
+    EXPECT_GT(converted[3], 250);
+    EXPECT_GT(converted[4], 250);
+    EXPECT_GT(converted[5], 250);
+}
+
+} // namespace
