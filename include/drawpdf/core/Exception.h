@@ -61,6 +61,7 @@ protected:
 class DRAWPDF_API InvalidArgumentException : public Exception {
 public:
     explicit InvalidArgumentException(String detail = String(u"invalid argument")) : Exception(0, std::move(detail)) {}
+    InvalidArgumentException(int messageNumber, VariantArray arguments) : Exception(messageNumber, std::move(arguments)) {}
 protected:
     const char* kind() const noexcept override { return "InvalidArgumentException"; }
 };
@@ -76,6 +77,7 @@ protected:
 class DRAWPDF_API IOException : public Exception {
 public:
     explicit IOException(String detail) : Exception(0, std::move(detail)) {}
+    IOException(int messageNumber, VariantArray arguments) : Exception(messageNumber, std::move(arguments)) {}
 protected:
     const char* kind() const noexcept override { return "IOException"; }
 };

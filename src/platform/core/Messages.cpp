@@ -49,6 +49,9 @@ constexpr Message messages[] = {
     // Settings decided once (24060 to 24069).
 
     // Input files and host texts (24070 to 24089).
+    {24070, "The image {0} declares {1} x {2} pixels, more than the {3} an image may have (Image::setMaxPixelCount)."},
+    {24071, "The image {0} declares {1} x {2} pixels, which its {3} bytes of data cannot hold."},
+    {24072, "The JPEG image {0} is incomplete or corrupt: {1}."},
 
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
 

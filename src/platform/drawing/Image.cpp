@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cerrno>
+#include <climits>
 #include <mutex>
 
 #include "drawpdf/core/Exception.h"
@@ -45,6 +47,27 @@ namespace {
     [[noreturn]] void refuse(const char16_t* reason, int line)
     {
         throwAtCodeLocation(Core::InvalidArgumentException(reason), "Image", line);
+    }
+
+    std::atomic<std::uint64_t> maxPixelCount{Image::defaultMaxPixelCount};
+
+    // A file's declared size is checked against the host's limit and against what its data can hold
+    // before any pixel memory is taken: a few bytes can declare gigabytes.
+    void checkDeclaredSize(const Core::String& source, std::uint64_t width, std::uint64_t height, bool dataCanHold,
+        std::size_t dataSize, int line)
+    {
+        const std::uint64_t limit = maxPixelCount.load(std::memory_order_relaxed);
+        const Core::VariantArray size{source, static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
+        if (width * height > limit) {
+            Core::VariantArray arguments = size;
+            arguments.emplace_back(static_cast<std::int64_t>(std::min<std::uint64_t>(limit, INT64_MAX)));
+            throwAtCodeLocation(Core::InvalidArgumentException(24070, std::move(arguments)), "Image", line);
+        }
+        if (!dataCanHold) {
+            Core::VariantArray arguments = size;
+            arguments.emplace_back(static_cast<std::int64_t>(dataSize));
+            throwAtCodeLocation(Core::InvalidArgumentException(24071, std::move(arguments)), "Image", line);
+        }
     }
 
     bool isDepth(int bits) noexcept
@@ -297,8 +320,13 @@ namespace {
         return bytes;
     }
 
-    std::unique_ptr<ImageState> stateOfPng(const Core::ByteArray& bytes)
+    std::unique_ptr<ImageState> stateOfPng(const Core::ByteArray& bytes, const Core::String& source)
     {
+        const Codec::PngLayout layout = Codec::PngDecoder::readLayout(bytes);
+        if (layout.valid)
+            checkDeclaredSize(source, layout.width, layout.height,
+                layout.filteredSize <= (layout.compressedSize + 1) * Codec::PngDecoder::maxInflateRatio, bytes.size(),
+                __LINE__);
         Codec::DecodedPng png = Codec::PngDecoder::decode(bytes, Bitmap::maxDimension, Bitmap::maxDataSize);
         auto state = std::make_unique<ImageState>();
         state->format = ImageFormat::PNG;
@@ -339,9 +367,22 @@ namespace {
         return state;
     }
 
-    std::unique_ptr<ImageState> stateOfJpeg(Core::ByteArray bytes)
+    std::unique_ptr<ImageState> stateOfJpeg(Core::ByteArray bytes, const Core::String& source)
     {
         Codec::JpegHeader header = Codec::JpegDecoder::readHeader(bytes, Bitmap::maxDimension);
+        // The file may be embedded as it is, so it must be whole: readers draw garbage from a cut scan.
+        const Codec::JpegStructure structure = Codec::JpegDecoder::readStructure(bytes);
+        if (structure.fault)
+            throwAtCodeLocation(
+                Core::InvalidArgumentException(24072, {source, Core::String::fromUtf8(structure.fault)}), "Image",
+                __LINE__);
+        // Arithmetic coding can spend less than a bit on a block, so only the limit bounds it.
+        checkDeclaredSize(source, static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height),
+            structure.arithmetic || structure.entropyBytes * 8 >= header.largestComponentBlocks, bytes.size(),
+            __LINE__);
+        const Core::String corruption = Codec::JpegDecoder::verify(bytes);
+        if (!corruption.empty())
+            throwAtCodeLocation(Core::InvalidArgumentException(24072, {source, corruption}), "Image", __LINE__);
         checkSize(header.width, header.height, header.componentCount, 8);
         auto state = std::make_unique<ImageState>();
         state->format = ImageFormat::JPEG;
@@ -388,9 +429,21 @@ Image::Image(std::unique_ptr<ImageState> state)
 
 Image::~Image() = default;
 
+void Image::setMaxPixelCount(std::uint64_t count) noexcept
+{
+    maxPixelCount.store(count == 0 ? defaultMaxPixelCount : count, std::memory_order_relaxed);
+}
+
+std::uint64_t Image::getMaxPixelCount() noexcept
+{
+    return maxPixelCount.load(std::memory_order_relaxed);
+}
+
 SmartPtr<Image> Image::loadFromFile(const std::string& path)
 {
-    return loadFromBytes(readFile(path), __LINE__);
+    Core::String source(u"file \"");
+    source.append(Core::String::fromUtf8(path)).append(u'"');
+    return loadFromBytes(readFile(path), source, __LINE__);
 }
 
 SmartPtr<Image> Image::loadFromFile(const Core::String& path)
@@ -400,20 +453,20 @@ SmartPtr<Image> Image::loadFromFile(const Core::String& path)
 
 SmartPtr<Image> Image::loadFromBuffer(Core::ByteArray bytes)
 {
-    return loadFromBytes(std::move(bytes), __LINE__);
+    return loadFromBytes(std::move(bytes), Core::String(u"in memory"), __LINE__);
 }
 
 SmartPtr<Image> Image::loadFromStream(Core::IO::Stream& stream)
 {
-    return loadFromBytes(Core::ByteArray::loadFromStream(stream), __LINE__);
+    return loadFromBytes(Core::ByteArray::loadFromStream(stream), Core::String(u"from a stream"), __LINE__);
 }
 
-SmartPtr<Image> Image::loadFromBytes(Core::ByteArray bytes, int line)
+SmartPtr<Image> Image::loadFromBytes(Core::ByteArray bytes, const Core::String& source, int line)
 {
     if (Codec::PngDecoder::isPng(bytes))
-        return SmartPtr<Image>(new Image(stateOfPng(bytes)));
+        return SmartPtr<Image>(new Image(stateOfPng(bytes, source)));
     if (Codec::JpegDecoder::isJpeg(bytes))
-        return SmartPtr<Image>(new Image(stateOfJpeg(std::move(bytes))));
+        return SmartPtr<Image>(new Image(stateOfJpeg(std::move(bytes), source)));
     refuse(u"the image data are neither PNG nor JPEG", line);
 }
 

@@ -218,16 +218,15 @@ TEST(ImageJpeg, PassThroughReadsOnlyTheHeader)
     EXPECT_NEAR(image->getPixelData()[100], 77, 2);
 }
 
-TEST(ImageJpeg, FileCutShortStillDecodes)
+TEST(ImageJpeg, FileCutShortIsRefused)
 {
     Bytes noise(64 * 64);
     for (std::size_t i = 0; i < noise.size(); ++i)
         noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
     Core::ByteArray bytes = drawpdf::test::writeJpeg(JpegFile(64, 64, 1, noise));
-    // Cut inside the scan: readers show what is there, and so does the decoder.
+    // Cut inside the scan: embedded as it is, readers would draw garbage from it.
     bytes.resize(bytes.size() / 2);
-    const SmartPtr<Image> image = Image::loadFromBuffer(bytes);
-    EXPECT_EQ(image->getPixelData().size(), 64u * 64u);
+    EXPECT_THROW(Image::loadFromBuffer(bytes), Core::InvalidArgumentException);
 }
 
 TEST(ImageRaw, PixelsAreKeptAsHandedIn)
