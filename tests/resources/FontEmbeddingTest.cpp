@@ -293,3 +293,26 @@ TEST(FontEmbedding, EncryptedDocumentsKeepTheirFontsReadable)
 }
 
 } // namespace
+
+// A program with a broken required table is refused when text first asks for it, not when the
+// document ends: the host can go on with another font and the file stays whole.
+TEST(FontEmbedding, BrokenProgramIsRefusedWhenTheFontIsResolved)
+{
+    const Core::ByteArray broken = FontFiles::withTable(FontFiles::read(FontFiles::dejaVuSans),
+        Drawing::makeTag('h', 'h', 'e', 'a'), [](std::uint8_t* table, std::size_t size) { std::fill(table, table + size, 0); });
+    int refusal = 0;
+    const TempPdf pdf = checkPdf(writeDocument({{300, 100}}, [&](PDFDocument& d, int) {
+        d.getResourceManager()->registerFontData(u"Broken Sans", broken);
+        d.setFont(makeSmart<Drawing::Font>(u"Broken Sans", 12.0f));
+        d.setStroke(nullptr);
+        try {
+            d.drawText(u"Lost text", 0, 10, 50, 0, false);
+        } catch (const Core::Exception& e) {
+            refusal = e.getMessageNumber();
+        }
+        d.setFont(makeSmart<Drawing::Font>(u"DejaVu Sans", 12.0f));
+        d.drawText(u"Other text", 0, 10, 80, 0, false);
+    }));
+    EXPECT_EQ(refusal, 24073);
+    EXPECT_EQ(pdfText(pdf), "Other text\n\n\f");
+}

@@ -52,6 +52,7 @@ constexpr Message messages[] = {
     {24070, "The image {0} declares {1} x {2} pixels, more than the {3} an image may have (Image::setMaxPixelCount)."},
     {24071, "The image {0} declares {1} x {2} pixels, which its {3} bytes of data cannot hold."},
     {24072, "The JPEG image {0} is incomplete or corrupt: {1}."},
+    {24073, "The font program {0} cannot be used: {1}."},
 
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
 

@@ -134,6 +134,12 @@ FreeTypeFontProgram::~FreeTypeFontProgram()
     FT_Done_FreeType(library_);
 }
 
+void FreeTypeFontProgram::refuseProgram(const char* reason, int line) const
+{
+    throwAtCodeLocation(Core::Exception(24073, {shared_->origin, Core::String::fromUtf8(reason)}),
+        "FreeTypeFontProgram", line);
+}
+
 void FreeTypeFontProgram::fail(const char* what) const
 {
     throwFontError(shared_->origin, what, __LINE__);
@@ -147,6 +153,13 @@ void FreeTypeFontProgram::openFace()
         fail(" cannot be read: FreeType did not start");
     }
     const Core::ByteArray& program = shared_->program;
+    // FreeType opens programs that readers cannot load, whose text would then not be shown.
+    if (const SfntFile file(bytesOf(program)); file.isValid()) {
+        if (file.hasTable(cff2Tag) && !file.hasTable(cffTag) && !file.hasTable(glyfTag))
+            refuseProgram("its outlines are in a CFF2 table, which PDF cannot embed", __LINE__);
+        if (const char* fault = file.findTableFault())
+            refuseProgram(fault, __LINE__);
+    }
     if (program.empty()
         || FT_New_Memory_Face(library_, program.data(), static_cast<FT_Long>(program.size()), 0, &face_) != 0) {
         face_ = nullptr;
@@ -174,7 +187,7 @@ void FreeTypeFontProgram::readKind()
         const SfntFile file(bytesOf(shared_->program));
         if (file.hasTable(glyfTag))
             kind_ = FontKind::TrueType;
-        else if (file.hasTable(cffTag) || file.hasTable(cff2Tag))
+        else if (file.hasTable(cffTag))
             kind_ = cid ? FontKind::CIDKeyedCFF : FontKind::OpenTypeCFF;
         else
             fail(" has neither TrueType nor CFF outlines");

@@ -84,6 +84,9 @@ public:
     bool hasTable(std::uint32_t tag) const noexcept { return findRecord(tag) != nullptr; }
     // The bytes of a table, or an empty span when the face has none.
     Bytes getTable(std::uint32_t tag) const noexcept;
+    // Why readers could not load the face (a required table missing, too short or out of range, a
+    // character map that cannot be walked), or null when its required tables hold together.
+    const char* findTableFault() const noexcept;
 
 private:
     const Table* findRecord(std::uint32_t tag) const noexcept;
