@@ -11,6 +11,7 @@
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/TimeStamp.h"
 #include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
 #include "platform/security/CertStore.h"
 #include "platform/security/Signature.h"
 #include "support/Documents.h"
@@ -421,9 +422,95 @@ TEST_F(SignatureTest, StoreSkipsWhatIsNoIdentity)
     ASSERT_TRUE(store->open(true));
     EXPECT_FALSE(store->find(u"Test Signer PKCS12", u"", ""));
     EXPECT_TRUE(store->find(u"Test Signer RSA", u"", ""));
-    setCertificateStore((Identities::instance().directory() / "missing").string());
-    EXPECT_FALSE(store->open(true));
-    EXPECT_FALSE(store->find(u"", u"", ""));
+}
+
+// Every file the store cannot use is named in a warning with the reason; nothing waits for a pass
+// phrase on the terminal, and a directory that does not exist is refused when it is named.
+TEST(CertificateStore, EachUnusableFileIsNamedWithItsReason)
+{
+    ScratchDir store;
+    ScratchDir work;
+    const auto run = [](const std::vector<std::string>& command) {
+        const ProcessResult result = runProcess(command);
+        EXPECT_TRUE(result.succeeded()) << result.describe(true);
+        return result.succeeded();
+    };
+    const auto at = [&](const char* name) { return (work.path() / name).string(); };
+    for (const char* who : {"a", "b"})
+        run({"openssl", "req", "-x509", "-nodes", "-days", "2", "-newkey", "ec", "-pkeyopt",
+             "ec_paramgen_curve:P-256", "-subj", std::string("/CN=Store Signer ") + who, "-keyout",
+             at(who) + std::string(".key"), "-out", at(who) + std::string(".crt")});
+    run({"openssl", "pkey", "-in", at("a.key"), "-aes256", "-passout", "pass:secret", "-out", at("a.enc")});
+    run({"openssl", "pkey", "-in", at("b.key"), "-aes256", "-passout", "pass:other", "-out", at("b.enc")});
+    const auto join = [&](const char* name, std::initializer_list<const char*> parts) {
+        std::ofstream out(store.path() / name, std::ios::binary);
+        for (const char* part : parts)
+            out << std::ifstream(at(part), std::ios::binary).rdbuf();
+    };
+    join("encrypted.pem", {"a.crt", "a.enc"});
+    join("other-password.pem", {"b.crt", "b.enc"});
+    join("mismatched.pem", {"a.crt", "b.key"});
+    run({"openssl", "pkcs12", "-export", "-nokeys", "-in", at("a.crt"), "-passout", "pass:secret", "-out",
+         (store.path() / "no-key.p12").string()});
+    run({"openssl", "pkcs12", "-export", "-inkey", at("b.key"), "-in", at("b.crt"), "-passout", "pass:wrong",
+         "-out", (store.path() / "other-password.p12").string()});
+    // RC2-40, the default of OpenSSL 1.1 and of many other tools.
+    const bool legacy = runProcess({"openssl", "pkcs12", "-export", "-legacy", "-inkey", at("b.key"), "-in",
+                                    at("b.crt"), "-passout", "pass:secret", "-out",
+                                    (store.path() / "legacy.p12").string()})
+                            .succeeded();
+    std::ofstream(store.path() / "junk.pfx") << "no PKCS#12 file";
+
+    std::vector<std::string> warnings;
+    Core::Log::setSink([&](Core::Log::Level level, const Core::String& text) {
+        if (level == Core::Log::Level::Warning)
+            warnings.push_back(text.toUtf8());
+    });
+    using Core::Security::CertStore;
+    const SmartPtr<CertStore> certStore = CertStore::getCertStoreInstance();
+    setCertificateStore(store.path().string(), "secret");
+    ASSERT_TRUE(certStore->open(true));
+    // The encrypted PEM key opens with the store's password.
+    EXPECT_TRUE(certStore->find(u"Store Signer A", u"", ""));
+    EXPECT_FALSE(certStore->find(u"Store Signer B", u"", ""));
+
+    struct Expected {
+        const char* file;
+        const char* reason;
+    };
+    std::vector<Expected> expected = {
+        {"junk.pfx", "it is no PKCS#12 file"},
+        {"mismatched.pem", "its private key belongs to none of its certificates"},
+        {"no-key.p12", "it holds no private key"},
+        {"other-password.p12", "the store's password does not open it"},
+        {"other-password.pem", "the store's password does not open its encrypted private key"},
+    };
+    if (legacy)
+        expected.insert(expected.begin() + 1, {"legacy.p12", "encrypted with an algorithm OpenSSL no longer offers"});
+    ASSERT_EQ(warnings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(warnings[i].find("The certificate file \"" + (store.path() / expected[i].file).string() +
+                                   "\" was skipped: "),
+                  0u)
+            << warnings[i];
+        EXPECT_NE(warnings[i].find(expected[i].reason), std::string::npos) << warnings[i];
+    }
+
+    ScratchDir empty;
+    warnings.clear();
+    setCertificateStore(empty.path().string());
+    EXPECT_TRUE(certStore->open(true));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "The certificate store \"" + empty.path().string() + "\" holds no signing identity.");
+    Core::Log::setSink({});
+
+    try {
+        setCertificateStore((empty.path() / "missing").string());
+        ADD_FAILURE() << "a missing directory was taken";
+    } catch (const Core::IOException& error) {
+        EXPECT_EQ(error.getMessageNumber(), 24074);
+    }
 }
 
 } // namespace

@@ -53,6 +53,9 @@ constexpr Message messages[] = {
     {24071, "The image {0} declares {1} x {2} pixels, which its {3} bytes of data cannot hold."},
     {24072, "The JPEG image {0} is incomplete or corrupt: {1}."},
     {24073, "The font program {0} cannot be used: {1}."},
+    {24074, "The certificate store \"{0}\" is not a directory that can be read."},
+    {24075, "The certificate file \"{0}\" was skipped: {1}."},
+    {24076, "The certificate store \"{0}\" holds no signing identity."},
 
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
 
