@@ -12,6 +12,7 @@
 #include "support/ReaderCheck.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Image.h"
+#include "platform/codec/DefaultProfiles.h"
 
 using namespace Drawing;
 using drawpdf::test::JpegFile;
@@ -248,4 +249,43 @@ TEST(CorruptImage, CutJpegNamesItsFileAndWhy)
             break;
         }
     EXPECT_THROW(Image::loadFromBuffer(noScan), Core::InvalidArgumentException);
+}
+
+TEST(CorruptImage, IccProfileIsRefusedOrReadable)
+{
+    struct Profile {
+        const char* name;
+        Core::ByteArray bytes;
+        int components;
+    };
+    const Profile profiles[] = {
+        {"RGB matrix", Core::DefaultProfiles::adobeRGB1998(), 3},
+        {"gray curve", drawpdf::test::grayProfile(), 1},
+        {"CMYK tables", drawpdf::test::cmykProfile(), 4},
+    };
+    for (const Profile& profile : profiles) {
+        SCOPED_TRACE(profile.name);
+        std::vector<Corrupted> inputs = corruptionsOf(profile.bytes, 0);
+        // Flips through the header, the tag directory and the tags.
+        const std::size_t step = std::max<std::size_t>(1, profile.bytes.size() / 300);
+        for (std::size_t at = 0; at < profile.bytes.size(); at += step) {
+            Core::ByteArray bytes = profile.bytes;
+            bytes[at] ^= static_cast<std::uint8_t>(0x81u >> (at % 8));
+            inputs.push_back({"bit flip at " + std::to_string(at), std::move(bytes)});
+        }
+        std::vector<SmartPtr<Image>> accepted;
+        for (const Corrupted& input : inputs) {
+            SCOPED_TRACE(input.name);
+            try {
+                accepted.push_back(Image::fromPixels(2, 2, 8, makeSmart<ICCColorSpace>(input.bytes),
+                    Core::ByteArray(Bytes(4 * static_cast<std::size_t>(profile.components), 90))));
+            } catch (const Core::Exception& error) {
+                EXPECT_FALSE(error.getMessage().empty());
+            }
+        }
+        ASSERT_FALSE(accepted.empty());
+        const std::vector<Drawing::SizeF> pages(accepted.size(), Drawing::SizeF{20, 20});
+        drawpdf::test::checkPdf(drawpdf::test::writeDocument(
+            pages, [&](Drawing::PDF::PDFDocument& doc, int page) { doc.drawImage(accepted[page], 0, 0, 20, 20, 0); }));
+    }
 }
