@@ -56,6 +56,7 @@ constexpr Message messages[] = {
     {24074, "The certificate store \"{0}\" is not a directory that can be read."},
     {24075, "The certificate file \"{0}\" was skipped: {1}."},
     {24076, "The certificate store \"{0}\" holds no signing identity."},
+    {24077, "The {0} \"{1}\" is not a regular file: only regular files are read."},
 
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
 

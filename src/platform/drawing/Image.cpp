@@ -1,14 +1,10 @@
 #include "drawpdf/drawing/Image.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <cerrno>
 #include <climits>
 #include <mutex>
 
@@ -19,6 +15,7 @@
 #include "platform/codec/IccProfile.h"
 #include "platform/codec/JpegDecoder.h"
 #include "platform/codec/PngDecoder.h"
+#include "platform/core/RegularFile.h"
 
 namespace Drawing {
 
@@ -275,51 +272,6 @@ namespace {
         return digest.finish();
     }
 
-    class FileCloser {
-    public:
-        explicit FileCloser(int fd) noexcept
-            : fd_(fd)
-        {
-        }
-        ~FileCloser() { ::close(fd_); }
-        FileCloser(const FileCloser&) = delete;
-        FileCloser& operator=(const FileCloser&) = delete;
-
-    private:
-        int fd_;
-    };
-
-    [[noreturn]] void refuseFile(const std::string& path, const char16_t* reason, int line)
-    {
-        Core::String detail(u"the image file ");
-        detail.append(Core::String::fromUtf8(path)).append(u' ').append(Core::String(reason));
-        throwAtCodeLocation(Core::IOException(std::move(detail)), "Image", line);
-    }
-
-    Core::ByteArray readFile(const std::string& path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            refuseFile(path, u"cannot be opened", __LINE__);
-        const FileCloser closer(fd);
-        struct stat status { };
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-            refuseFile(path, u"is not a regular file", __LINE__);
-        if (static_cast<std::uint64_t>(status.st_size) > Bitmap::maxDataSize)
-            refuseFile(path, u"is too large", __LINE__);
-        Core::ByteArray bytes(static_cast<std::size_t>(status.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                refuseFile(path, u"cannot be read", __LINE__);
-            done += static_cast<std::size_t>(count);
-        }
-        return bytes;
-    }
-
     std::unique_ptr<ImageState> stateOfPng(const Core::ByteArray& bytes, const Core::String& source)
     {
         const Codec::PngLayout layout = Codec::PngDecoder::readLayout(bytes);
@@ -443,7 +395,7 @@ SmartPtr<Image> Image::loadFromFile(const std::string& path)
 {
     Core::String source(u"file \"");
     source.append(Core::String::fromUtf8(path)).append(u'"');
-    return loadFromBytes(readFile(path), source, __LINE__);
+    return loadFromBytes(Core::RegularFile::read(path, "image file", Bitmap::maxDataSize), source, __LINE__);
 }
 
 SmartPtr<Image> Image::loadFromFile(const Core::String& path)

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -11,6 +9,7 @@
 
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/security/CertificateHandles.h"
 
 namespace Core::Security {
@@ -19,10 +18,13 @@ namespace {
 
 using BioPtr = std::unique_ptr<BIO, decltype(&BIO_free)>;
 
+// An identity file holds a few kilobytes; a larger one is no identity.
+constexpr std::uint64_t maxIdentitySize = std::uint64_t(1) << 24;
+
 std::string readFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const ByteArray bytes = RegularFile::read(path.string(), "certificate file", maxIdentitySize);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 BioPtr memoryBio(const std::string& bytes)
@@ -170,13 +172,17 @@ bool CertStore::open(bool /*readOnly*/)
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) {
         const std::string extension = lowerAscii(file.extension().string());
-        Reading reading;
-        if (extension == ".p12" || extension == ".pfx")
-            reading = readPkcs12(readFile(file), password_);
-        else if (extension == ".pem")
-            reading = readPem(readFile(file), password_);
-        else
+        const bool pkcs12 = extension == ".p12" || extension == ".pfx";
+        if (!pkcs12 && extension != ".pem")
             continue;
+        std::string bytes;
+        try {
+            bytes = readFile(file);
+        } catch (const Exception&) {
+            warnSkipped(file, "it cannot be read");
+            continue;
+        }
+        const Reading reading = pkcs12 ? readPkcs12(bytes, password_) : readPem(bytes, password_);
         if (reading.identity)
             identities_.push_back(reading.identity);
         else

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <functional>
@@ -356,4 +357,18 @@ TEST(ImageRefusal, BadInputIsRefusedWhenTheImageIsMade)
     }
 
     EXPECT_THROW(Image::loadFromFile(std::string("/nonexistent/picture.png")), Core::IOException);
+
+    // A FIFO would block for ever, a device never end: only regular files are read.
+    drawpdf::test::ScratchDir dir;
+    const std::string fifo = (dir.path() / "picture.png").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.path().string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        try {
+            Image::loadFromFile(path);
+            ADD_FAILURE() << "the file was read";
+        } catch (const Core::IOException& error) {
+            EXPECT_EQ(error.getMessageNumber(), 24077);
+        }
+    }
 }
