@@ -57,6 +57,7 @@ constexpr Message messages[] = {
     {24075, "The certificate file \"{0}\" was skipped: {1}."},
     {24076, "The certificate store \"{0}\" holds no signing identity."},
     {24077, "The {0} \"{1}\" is not a regular file: only regular files are read."},
+    {24078, "The image {0} of {1} x {2} pixels needs more memory than could be had."},
 
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
 

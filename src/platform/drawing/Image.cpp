@@ -37,6 +37,8 @@ struct ImageState {
     int alphaBitsPerComponent = 8;
     bool alphaInverted = false;
     Core::String hashKey;
+    // What the messages call the picture: its file, or where its bytes came from.
+    Core::String sourceName;
 };
 
 namespace {
@@ -47,6 +49,18 @@ namespace {
     }
 
     std::atomic<std::uint64_t> maxPixelCount{Image::defaultMaxPixelCount};
+
+    // Pixel memory is the one large allocation a file causes: when it cannot be had, the host gets the
+    // library's exception rather than std::bad_alloc.
+    template <class Decode>
+    auto withPixelMemory(const Core::String& source, std::int64_t width, std::int64_t height, int line, Decode decode)
+    {
+        try {
+            return decode();
+        } catch (const std::bad_alloc&) {
+            throwAtCodeLocation(Core::InvalidArgumentException(24078, {source, width, height}), "Image", line);
+        }
+    }
 
     // A file's declared size is checked against the host's limit and against what its data can hold
     // before any pixel memory is taken: a few bytes can declare gigabytes.
@@ -279,7 +293,8 @@ namespace {
             checkDeclaredSize(source, layout.width, layout.height,
                 layout.filteredSize <= (layout.compressedSize + 1) * Codec::PngDecoder::maxInflateRatio, bytes.size(),
                 __LINE__);
-        Codec::DecodedPng png = Codec::PngDecoder::decode(bytes, Bitmap::maxDimension, Bitmap::maxDataSize);
+        Codec::DecodedPng png = withPixelMemory(source, layout.width, layout.height, __LINE__,
+            [&] { return Codec::PngDecoder::decode(bytes, Bitmap::maxDimension, Bitmap::maxDataSize); });
         auto state = std::make_unique<ImageState>();
         state->format = ImageFormat::PNG;
         state->width = png.width;
@@ -351,6 +366,7 @@ namespace {
                 : header.componentCount == 3               ? ColorSpace::getDeviceRGB()
                                                            : ColorSpace::getDeviceCMYK();
         state->source = std::move(bytes);
+        state->sourceName = source;
         state->pixelsLoaded.store(false, std::memory_order_relaxed);
         return state;
     }
@@ -480,7 +496,8 @@ void Image::decodePixels() const
     header.width = state_->width;
     header.height = state_->height;
     header.componentCount = state_->jpegComponents;
-    state_->pixels = Codec::JpegDecoder::decode(state_->source, header);
+    state_->pixels = withPixelMemory(state_->sourceName, header.width, header.height, __LINE__,
+        [&] { return Codec::JpegDecoder::decode(state_->source, header); });
     state_->pixelsLoaded.store(true, std::memory_order_release);
 }
 
