@@ -167,6 +167,7 @@ void FreeTypeFontProgram::openFace()
     }
     if (!FT_IS_SCALABLE(face_))
         fail(" is a bitmap font");
+    checkGlyphs();
     glyphCount_ = static_cast<std::int32_t>(std::max<FT_Long>(face_->num_glyphs, 0));
     const char* name = FT_Get_Postscript_Name(face_);
     if (name && *name)
@@ -175,6 +176,18 @@ void FreeTypeFontProgram::openFace()
         postScriptName_ = Core::String::fromAscii(shared_->afm.fontName);
     else
         postScriptName_ = u"Untitled";
+}
+
+void FreeTypeFontProgram::checkGlyphs()
+{
+    // A table moved or changed after the font was made may still pass every structural check, while a
+    // reader fails on the glyphs it draws; so such a font has each of its glyphs loaded once.
+    const SfntFile file(bytesOf(shared_->program));
+    if (!file.isValid() || file.outlineChecksumsHold())
+        return;
+    for (FT_Long glyph = 0; glyph < face_->num_glyphs; ++glyph)
+        if (FT_Load_Glyph(face_, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+            refuseProgram("its tables do not match their checksums and a glyph cannot be loaded", __LINE__);
 }
 
 void FreeTypeFontProgram::readKind()

@@ -100,6 +100,7 @@ private:
     hb_font_t* harfBuzzFont() const;
     [[noreturn]] void fail(const char* what) const;
     [[noreturn]] void refuseProgram(const char* reason, int line) const;
+    void checkGlyphs();
 
     std::shared_ptr<const Shared> shared_;
     Core::String standardName_;

@@ -278,6 +278,26 @@ const char* SfntFile::findTableFault() const noexcept
     return nullptr;
 }
 
+bool SfntFile::outlineChecksumsHold() const noexcept
+{
+    constexpr std::uint32_t headTag = makeTag('h', 'e', 'a', 'd');
+    static constexpr std::uint32_t tags[] = {headTag, makeTag('h', 'h', 'e', 'a'), makeTag('m', 'a', 'x', 'p'),
+        makeTag('h', 'm', 't', 'x'), makeTag('l', 'o', 'c', 'a'), makeTag('g', 'l', 'y', 'f'),
+        makeTag('c', 'm', 'a', 'p'), makeTag('C', 'F', 'F', ' ')};
+    for (const std::uint32_t tag : tags) {
+        const Table* table = findRecord(tag);
+        if (!table)
+            continue;
+        const Bytes bytes = data_.subspan(table->offset, table->length);
+        std::uint32_t sum = tableChecksum(bytes);
+        if (tag == headTag)
+            sum -= BigEndianReader(bytes).u32(8);
+        if (sum != table->checksum)
+            return false;
+    }
+    return true;
+}
+
 const SfntFile::Table* SfntFile::findRecord(std::uint32_t tag) const noexcept
 {
     for (const Table& table : tables_)
