@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <regex>
 #include <set>
@@ -422,6 +423,54 @@ TEST_F(SignatureTest, StoreSkipsWhatIsNoIdentity)
     ASSERT_TRUE(store->open(true));
     EXPECT_FALSE(store->find(u"Test Signer PKCS12", u"", ""));
     EXPECT_TRUE(store->find(u"Test Signer RSA", u"", ""));
+}
+
+// Cut and bit-flipped identity files: each is skipped with a warning that names it, or is an identity
+// that signs.
+TEST_F(SignatureTest, CorruptIdentityFilesAreSkippedOrSign)
+{
+    using Core::Security::CertStore;
+    struct Corrupted {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Corrupted> inputs;
+    for (const char* name : {"identity.p12", "ec.pem"}) {
+        std::ifstream in(Identities::instance().directory() / name, std::ios::binary);
+        const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string extension = std::filesystem::path(name).extension().string();
+        for (std::size_t cut = 0; cut < good.size(); cut += good.size() / 25 + 1)
+            inputs.push_back({"cut" + std::to_string(cut) + extension, good.substr(0, cut)});
+        for (std::size_t at = 0; at < good.size(); at += good.size() / 40 + 1) {
+            std::string flipped = good;
+            flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
+            inputs.push_back({"flip" + std::to_string(at) + extension, std::move(flipped)});
+        }
+    }
+    const SmartPtr<CertStore> certStore = CertStore::getCertStoreInstance();
+    for (const Corrupted& input : inputs) {
+        SCOPED_TRACE(input.name);
+        ScratchDir store;
+        std::ofstream(store.path() / input.name, std::ios::binary) << input.bytes;
+        std::vector<std::string> warnings;
+        Core::Log::setSink([&](Core::Log::Level level, const Core::String& text) {
+            if (level == Core::Log::Level::Warning)
+                warnings.push_back(text.toUtf8());
+        });
+        setCertificateStore(store.path().string(), "secret");
+        ASSERT_TRUE(certStore->open(true));
+        Core::Log::setSink({});
+        if (const SmartPtr<Core::Security::Certificate> identity = certStore->find(u"", u"", "")) {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_FALSE(Core::Security::Signature::signDetached(identity, Core::ByteArray{1, 2, 3}, true).empty());
+        } else {
+            // The file, then the empty store.
+            ASSERT_EQ(warnings.size(), 2u);
+            EXPECT_EQ(warnings[0].find("The certificate file \"" + (store.path() / input.name).string() + "\" was skipped: "),
+                      0u)
+                << warnings[0];
+        }
+    }
 }
 
 // Every file the store cannot use is named in a warning with the reason; nothing waits for a pass
