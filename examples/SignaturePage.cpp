@@ -30,8 +30,8 @@ void text(PDFDocument& doc, float size, const Core::String& line, float x, float
 // "drawpdf demo". Call right after startDocument. False when the store holds no such identity.
 bool setUpDemoSignature(PDFDocument& doc, const std::string& storeDirectory)
 {
-    Drawing::PDF::setCertificateStore(storeDirectory);
     try {
+        Drawing::PDF::setCertificateStore(storeDirectory);
         doc.setCertId(makeSmart<PDFCertId>(u"drawpdf demo", u""), u"drawpdf demo", u"Demo host", u"Tour of drawpdf",
                       u"DemoSignature", nullptr);
         return true;

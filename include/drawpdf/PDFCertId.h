@@ -25,8 +25,10 @@ public:
 
 // The certificate store of the process: a directory of signing identities, each a PKCS#12 file (".p12",
 // ".pfx", opened with the password given here) or a PEM file (".pem") holding a certificate, its private
-// key and optionally its chain. Read again at every PDFDocument::setCertId; nothing is taken from the
-// environment.
+// key (an encrypted key is opened with the same password; nothing is ever asked on the terminal) and
+// optionally its chain. Read again at every PDFDocument::setCertId, which warns of each file it had to
+// skip and why; nothing is taken from the environment. A directory that does not exist throws
+// Core::IOException (24074).
 DRAWPDF_API void setCertificateStore(const std::string& directory, const std::string& pkcs12Password = {});
 
 } // namespace Drawing::PDF

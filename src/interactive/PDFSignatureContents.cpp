@@ -24,7 +24,9 @@ PDFSignatureContents::PDFSignatureContents(SmartPtr<PDFTrailer> trailer, SmartPt
     : PDFObject(trailer.get()), metadata_(std::move(metadata)), timeGiven_(timeGiven)
 {
     const SmartPtr<Core::Security::CertStore> store = Core::Security::CertStore::getCertStoreInstance();
-    store->open(true);
+    if (!store->open(true))
+        throwAtCodeLocation(Core::IOException(24074, {Core::String::fromUtf8(store->getDirectory().string())}),
+                            "PDFSignature", 74);
     certificate_ = store->find(metadata_->getSubject(), metadata_->getIssuer(), std::string_view());
     if (!certificate_)
         throwAtCodeLocation(Core::Exception(24019, {metadata_->getSubject(), metadata_->getIssuer()}), "PDFSignature", 75);

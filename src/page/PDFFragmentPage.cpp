@@ -77,15 +77,17 @@ bool PDFFragmentPage::drawsPart(const PDFFragmentPage& other) const
 
 void PDFFragmentPage::checkPart(const PDFFragmentPage& part) const
 {
-    if (&part == this || part.drawsPart(*this))
+    if (&part == this || (drawnElsewhere_ && part.drawsPart(*this)))
         throwAtCodeLocation(Core::InvalidArgumentException(u"a fragment or pattern cell cannot be drawn into itself"),
                             "PDFFragmentPage", __LINE__);
 }
 
 void PDFFragmentPage::addPart(const PDFFragmentPage& part)
 {
-    if (std::find(parts_.begin(), parts_.end(), &part) == parts_.end())
+    if (std::find(parts_.begin(), parts_.end(), &part) == parts_.end()) {
         parts_.push_back(&part);
+        part.drawnElsewhere_ = true;
+    }
 }
 
 void PDFFragmentPage::writeResourcesOnce(SmartPtr<PDFStream> out)

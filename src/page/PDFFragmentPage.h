@@ -39,6 +39,9 @@ public:
 
 private:
     std::vector<const PDFFragmentPage*> parts_;
+    // Some other content draws this one. Until then no part can lead back to it, so a check costs
+    // nothing: building nested fragments from the inside out stays linear in their number.
+    mutable bool drawnElsewhere_ = false;
 };
 
 } // namespace Drawing::PDF

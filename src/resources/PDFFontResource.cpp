@@ -273,7 +273,8 @@ std::string PDFFontResource::getBaseFontName(const SmartPtr<Drawing::Font>& font
         family += Core::String(u",Bold");
     if (font->getFontStyle() == Drawing::FontStyle::Italic)
         family += Core::String(u",Italic");
-    return escapeName(family);
+    // Room for the "ABCDEF+" of a subset.
+    return escapeName(family, maxNameLength - 7);
 }
 
 std::int32_t PDFFontResource::scaleToThousand(std::int32_t value, std::int32_t unitsPerEm) noexcept

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <regex>
 #include <set>
@@ -12,6 +13,7 @@
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/TimeStamp.h"
 #include "drawpdf/core/Exception.h"
+#include "drawpdf/core/Log.h"
 #include "platform/security/CertStore.h"
 #include "platform/security/Signature.h"
 #include "support/ConformanceCheck.h"
@@ -499,9 +501,143 @@ TEST_F(SignatureTest, StoreSkipsWhatIsNoIdentity)
     ASSERT_TRUE(store->open(true));
     EXPECT_FALSE(store->find(u"Test Signer PKCS12", u"", ""));
     EXPECT_TRUE(store->find(u"Test Signer RSA", u"", ""));
-    setCertificateStore((SigningIdentities::instance().directory() / "missing").string());
-    EXPECT_FALSE(store->open(true));
-    EXPECT_FALSE(store->find(u"", u"", ""));
+}
+
+// Cut and bit-flipped identity files: each is skipped with a warning that names it, or is an identity
+// that signs.
+TEST_F(SignatureTest, CorruptIdentityFilesAreSkippedOrSign)
+{
+    using Core::Security::CertStore;
+    struct Corrupted {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Corrupted> inputs;
+    for (const char* name : {"identity.p12", "ec.pem"}) {
+        std::ifstream in(SigningIdentities::instance().directory() / name, std::ios::binary);
+        const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string extension = std::filesystem::path(name).extension().string();
+        for (std::size_t cut = 0; cut < good.size(); cut += good.size() / 25 + 1)
+            inputs.push_back({"cut" + std::to_string(cut) + extension, good.substr(0, cut)});
+        for (std::size_t at = 0; at < good.size(); at += good.size() / 40 + 1) {
+            std::string flipped = good;
+            flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
+            inputs.push_back({"flip" + std::to_string(at) + extension, std::move(flipped)});
+        }
+    }
+    const SmartPtr<CertStore> certStore = CertStore::getCertStoreInstance();
+    for (const Corrupted& input : inputs) {
+        SCOPED_TRACE(input.name);
+        ScratchDir store;
+        std::ofstream(store.path() / input.name, std::ios::binary) << input.bytes;
+        std::vector<std::string> warnings;
+        Core::Log::setSink([&](Core::Log::Level level, const Core::String& text) {
+            if (level == Core::Log::Level::Warning)
+                warnings.push_back(text.toUtf8());
+        });
+        setCertificateStore(store.path().string(), "secret");
+        ASSERT_TRUE(certStore->open(true));
+        Core::Log::setSink({});
+        if (const SmartPtr<Core::Security::Certificate> identity = certStore->find(u"", u"", "")) {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_FALSE(Core::Security::Signature::signDetached(identity, Core::ByteArray{1, 2, 3}, true).empty());
+        } else {
+            // The file, then the empty store.
+            ASSERT_EQ(warnings.size(), 2u);
+            EXPECT_EQ(warnings[0].find("The certificate file \"" + (store.path() / input.name).string() + "\" was skipped: "),
+                      0u)
+                << warnings[0];
+        }
+    }
+}
+
+// Every file the store cannot use is named in a warning with the reason; nothing waits for a pass
+// phrase on the terminal, and a directory that does not exist is refused when it is named.
+TEST(CertificateStore, EachUnusableFileIsNamedWithItsReason)
+{
+    ScratchDir store;
+    ScratchDir work;
+    const auto run = [](const std::vector<std::string>& command) {
+        const ProcessResult result = runProcess(command);
+        EXPECT_TRUE(result.succeeded()) << result.describe(true);
+        return result.succeeded();
+    };
+    const auto at = [&](const char* name) { return (work.path() / name).string(); };
+    for (const char* who : {"a", "b"})
+        run({"openssl", "req", "-x509", "-nodes", "-days", "2", "-newkey", "ec", "-pkeyopt",
+             "ec_paramgen_curve:P-256", "-subj", std::string("/CN=Store Signer ") + who, "-keyout",
+             at(who) + std::string(".key"), "-out", at(who) + std::string(".crt")});
+    run({"openssl", "pkey", "-in", at("a.key"), "-aes256", "-passout", "pass:secret", "-out", at("a.enc")});
+    run({"openssl", "pkey", "-in", at("b.key"), "-aes256", "-passout", "pass:other", "-out", at("b.enc")});
+    const auto join = [&](const char* name, std::initializer_list<const char*> parts) {
+        std::ofstream out(store.path() / name, std::ios::binary);
+        for (const char* part : parts)
+            out << std::ifstream(at(part), std::ios::binary).rdbuf();
+    };
+    join("encrypted.pem", {"a.crt", "a.enc"});
+    join("other-password.pem", {"b.crt", "b.enc"});
+    join("mismatched.pem", {"a.crt", "b.key"});
+    run({"openssl", "pkcs12", "-export", "-nokeys", "-in", at("a.crt"), "-passout", "pass:secret", "-out",
+         (store.path() / "no-key.p12").string()});
+    run({"openssl", "pkcs12", "-export", "-inkey", at("b.key"), "-in", at("b.crt"), "-passout", "pass:wrong",
+         "-out", (store.path() / "other-password.p12").string()});
+    // RC2-40, the default of OpenSSL 1.1 and of many other tools.
+    const bool legacy = runProcess({"openssl", "pkcs12", "-export", "-legacy", "-inkey", at("b.key"), "-in",
+                                    at("b.crt"), "-passout", "pass:secret", "-out",
+                                    (store.path() / "legacy.p12").string()})
+                            .succeeded();
+    std::ofstream(store.path() / "junk.pfx") << "no PKCS#12 file";
+
+    std::vector<std::string> warnings;
+    Core::Log::setSink([&](Core::Log::Level level, const Core::String& text) {
+        if (level == Core::Log::Level::Warning)
+            warnings.push_back(text.toUtf8());
+    });
+    using Core::Security::CertStore;
+    const SmartPtr<CertStore> certStore = CertStore::getCertStoreInstance();
+    setCertificateStore(store.path().string(), "secret");
+    ASSERT_TRUE(certStore->open(true));
+    // The encrypted PEM key opens with the store's password.
+    EXPECT_TRUE(certStore->find(u"Store Signer A", u"", ""));
+    EXPECT_FALSE(certStore->find(u"Store Signer B", u"", ""));
+
+    struct Expected {
+        const char* file;
+        const char* reason;
+    };
+    std::vector<Expected> expected = {
+        {"junk.pfx", "it is no PKCS#12 file"},
+        {"mismatched.pem", "its private key belongs to none of its certificates"},
+        {"no-key.p12", "it holds no private key"},
+        {"other-password.p12", "the store's password does not open it"},
+        {"other-password.pem", "the store's password does not open its encrypted private key"},
+    };
+    if (legacy)
+        expected.insert(expected.begin() + 1, {"legacy.p12", "encrypted with an algorithm OpenSSL no longer offers"});
+    ASSERT_EQ(warnings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(warnings[i].find("The certificate file \"" + (store.path() / expected[i].file).string() +
+                                   "\" was skipped: "),
+                  0u)
+            << warnings[i];
+        EXPECT_NE(warnings[i].find(expected[i].reason), std::string::npos) << warnings[i];
+    }
+
+    ScratchDir empty;
+    warnings.clear();
+    setCertificateStore(empty.path().string());
+    EXPECT_TRUE(certStore->open(true));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "The certificate store \"" + empty.path().string() + "\" holds no signing identity.");
+    Core::Log::setSink({});
+
+    try {
+        setCertificateStore((empty.path() / "missing").string());
+        ADD_FAILURE() << "a missing directory was taken";
+    } catch (const Core::IOException& error) {
+        EXPECT_EQ(error.getMessageNumber(), 24074);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -387,6 +388,35 @@ TEST(Fragment, NestedFragmentsRenderThroughEachOther)
     for (const Sample& s : cardSamples(1, 90, 105))
         samples.push_back(s);
     expectPixels(checked, samples);
+}
+
+// Each level draws the one made before it; the page draws the last.
+std::string nestedFragments(int levels)
+{
+    return writeDocument({{100, 100}}, [levels](PDFDocument& doc, int) {
+        SmartPtr<Drawing::IOutputContext> inner = doc.createDocumentFragment(40, 30);
+        drawCard(*inner);
+        for (int level = 0; level < levels; ++level) {
+            SmartPtr<Drawing::IOutputContext> outer = doc.createDocumentFragment(40, 30);
+            outer->drawDocumentFragment(inner);
+            inner = outer;
+        }
+        doc.drawDocumentFragment(inner);
+    });
+}
+
+// Checking for cycles must not walk all the levels below at every placement.
+TEST(Fragment, DeepNestingCostsTimeInProportion)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string pdf = nestedFragments(10000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    std::size_t forms = 0;
+    for (std::size_t at = pdf.find("/Subtype /Form"); at != std::string::npos; at = pdf.find("/Subtype /Form", at + 1))
+        ++forms;
+    EXPECT_EQ(forms, 10001u);
+    // MuPDF's own nesting limit stops it long before 10000 levels, so readers see a shallower file.
+    checkPdf(nestedFragments(50));
 }
 
 TEST(Fragment, CopiesOfADocumentNameTheirFragmentsApart)

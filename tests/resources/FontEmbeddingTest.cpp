@@ -333,3 +333,68 @@ TEST(FontEmbedding, EncryptedDocumentsKeepTheirFontsReadable)
 }
 
 } // namespace
+
+// A program with a broken required table is refused when text first asks for it, not when the
+// document ends: the host can go on with another font and the file stays whole.
+TEST(FontEmbedding, BrokenProgramIsRefusedWhenTheFontIsResolved)
+{
+    const Core::ByteArray broken = FontFiles::withTable(FontFiles::read(FontFiles::dejaVuSans),
+        Drawing::makeTag('h', 'h', 'e', 'a'), [](std::uint8_t* table, std::size_t size) { std::fill(table, table + size, 0); });
+    int refusal = 0;
+    const TempPdf pdf = checkPdf(writeDocument({{300, 100}}, [&](PDFDocument& d, int) {
+        d.getResourceManager()->registerFontData(u"Broken Sans", broken);
+        d.setFont(makeSmart<Drawing::Font>(u"Broken Sans", 12.0f));
+        d.setStroke(nullptr);
+        try {
+            d.drawText(u"Lost text", 0, 10, 50, 0, false);
+        } catch (const Core::Exception& e) {
+            refusal = e.getMessageNumber();
+        }
+        d.setFont(makeSmart<Drawing::Font>(u"DejaVu Sans", 12.0f));
+        d.drawText(u"Other text", 0, 10, 80, 0, false);
+    }));
+    EXPECT_EQ(refusal, 24073);
+    EXPECT_EQ(pdfText(pdf), "Other text\n\n\f");
+}
+
+// Cut and bit-flipped copies of a TrueType program: each is refused when its text is drawn, or its text
+// is embedded into a file that every reader opens without a word.
+TEST(FontEmbedding, CorruptProgramsAreRefusedOrReadable)
+{
+    const Core::ByteArray font = FontFiles::read(FontFiles::dejaVuSans);
+    const Drawing::SfntFile file(Drawing::Bytes(font.data(), font.size()));
+    std::vector<Core::ByteArray> corrupted;
+    for (std::size_t cut = 1; cut < font.size(); cut += font.size() / 30)
+        corrupted.emplace_back(font.data(), cut);
+    // Flips through the directory and at a few places in every table.
+    std::vector<std::size_t> spots;
+    for (std::size_t at = 0; at < 12 + 16 * file.getTables().size(); at += 3)
+        spots.push_back(at);
+    for (const Drawing::SfntFile::Table& table : file.getTables())
+        for (std::size_t at = 0; at < table.length; at += std::max<std::size_t>(1, table.length / 8))
+            spots.push_back(table.offset + at);
+    for (const std::size_t at : spots) {
+        Core::ByteArray flipped = font;
+        flipped[at] ^= static_cast<std::uint8_t>(0x80u >> (at % 8));
+        corrupted.push_back(std::move(flipped));
+    }
+
+    int drawn = 0;
+    const TempPdf pdf = checkPdf(writeDocument({{300, 100}}, [&](PDFDocument& d, int) {
+        d.setStroke(nullptr);
+        for (std::size_t i = 0; i < corrupted.size(); ++i) {
+            const Core::String family = Core::String::fromUtf8("Corrupt " + std::to_string(i));
+            d.getResourceManager()->registerFontData(family, corrupted[i]);
+            d.setFont(makeSmart<Drawing::Font>(family, 6.0f));
+            try {
+                d.drawText(u"Ab", 0, 5.0f + static_cast<float>(i % 40) * 7, 10.0f + static_cast<float>(i / 40) * 8, 0,
+                    false);
+                ++drawn;
+            } catch (const Core::Exception& e) {
+                EXPECT_FALSE(e.getMessage().empty());
+            }
+        }
+    }));
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, static_cast<int>(corrupted.size()));
+}

@@ -56,7 +56,9 @@ struct AlphaChannel {
 // undecodable data, a colour space other than gray, RGB, CMYK, indexed or ICC-based, an empty palette,
 // one of more than 256 colours or of mixed colour kinds, an ICC profile that Little CMS cannot read or
 // whose colour space is not gray, RGB or CMYK with the image's component count, a size outside 1 to
-// Bitmap::maxDimension or pixel data above Bitmap::maxDataSize.
+// Bitmap::maxDimension or pixel data above Bitmap::maxDataSize. A PNG or JPEG file is also refused
+// before anything is decoded when it declares more pixels than getMaxPixelCount or than its data can
+// hold, and a JPEG file whose markers do not lead through a scan to its end marker.
 class DRAWPDF_API Image : public Core::Object {
 public:
     // PNG (gray, gray with alpha, RGB, RGBA, palette with or without tRNS, 1 to 16 bits, interlaced,
@@ -79,6 +81,13 @@ public:
         Core::ByteArray pixels, AlphaChannel alpha, bool inverted = false);
 
     ~Image() override;
+
+    // The most pixels (width x height) a PNG or JPEG file may declare, for the whole process; files
+    // from users can then not make the library decode gigabytes. Raw pixels are the host's own and
+    // are not counted. 0 restores the default.
+    static constexpr std::uint64_t defaultMaxPixelCount = std::uint64_t(1) << 27;
+    static void setMaxPixelCount(std::uint64_t count) noexcept;
+    static std::uint64_t getMaxPixelCount() noexcept;
 
     // Identifies the picture for the document's image registry: equal content gives equal keys (a JPEG
     // picture by its file; other images by size, depth, colour space, inversion, pixels and alpha).
@@ -130,7 +139,7 @@ protected:
 
 private:
     explicit Image(std::unique_ptr<ImageState> state);
-    static SmartPtr<Image> loadFromBytes(Core::ByteArray bytes, int line);
+    static SmartPtr<Image> loadFromBytes(Core::ByteArray bytes, const Core::String& source, int line);
     void decodePixels() const;
 
     std::unique_ptr<ImageState> state_;

@@ -20,9 +20,11 @@ public:
         int channelCount = 0;
     };
 
-    // Parses the profile and builds a transform from it to sRGB, which reads every tag a reader needs.
-    // Throws Core::InvalidArgumentException when Little CMS cannot read it, when it is a device link,
-    // abstract or named-colour profile, or when its data colour space has other than 1, 3 or 4 channels.
+    // Parses the profile, checks that its header size and every tag lie inside the data, and builds the
+    // transforms to sRGB that readers build, which read every tag they need. Throws
+    // Core::InvalidArgumentException when Little CMS cannot read it or cannot link it, when it is a
+    // device link, abstract or named-colour profile, when its connection space is neither XYZ nor Lab,
+    // or when its data colour space has other than 1, 3 or 4 channels.
     static Info inspect(const Core::ByteArray& profile);
 
     // The colour space of image samples decoded as gray (1), RGB (3) or CMYK (4) components: the

@@ -1,5 +1,6 @@
 #include "platform/codec/JpegDecoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <csetjmp>
 #include <cstdlib>
@@ -81,6 +82,30 @@ namespace {
         return ScanResult::Done;
     }
 
+    // A warning is corrupt data that libjpeg recovered from, and that readers report.
+    void failOnWarning(j_common_ptr info, int level)
+    {
+        if (level < 0)
+            jpegOnError(info);
+    }
+
+    bool readEighths(JpegReader& r)
+    {
+        if (setjmp(r.errors.jump))
+            return false;
+        r.info.scale_num = 1;
+        r.info.scale_denom = 8;
+        r.info.dct_method = JDCT_IFAST;
+        r.info.do_fancy_upsampling = FALSE;
+        jpeg_start_decompress(&r.info);
+        JSAMPARRAY row = (*r.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&r.info), JPOOL_IMAGE,
+            r.info.output_width * static_cast<JDIMENSION>(r.info.output_components), 1);
+        while (r.info.output_scanline < r.info.output_height)
+            jpeg_read_scanlines(&r.info, row, 1);
+        jpeg_finish_decompress(&r.info);
+        return true;
+    }
+
     [[noreturn]] void refuse(const char* reason, int line)
     {
         Core::String detail(u"the JPEG image cannot be read: ");
@@ -126,9 +151,96 @@ JpegHeader JpegDecoder::readHeader(const Core::ByteArray& bytes, std::uint32_t m
     header.width = static_cast<int>(r.info.image_width);
     header.height = static_cast<int>(r.info.image_height);
     header.inverted = header.componentCount == 4 && r.info.saw_Adobe_marker;
+    for (int i = 0; i < r.info.num_components; ++i) {
+        const jpeg_component_info& component = r.info.comp_info[i];
+        header.largestComponentBlocks = std::max(header.largestComponentBlocks,
+            static_cast<std::uint64_t>(component.width_in_blocks) * component.height_in_blocks);
+    }
     if (r.profileLength > 0)
         header.iccProfile.append(r.profile, r.profileLength);
     return header;
+}
+
+JpegStructure JpegDecoder::readStructure(const Core::ByteArray& bytes) noexcept
+{
+    JpegStructure structure;
+    const std::uint8_t* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t at = 2;
+    bool scanSeen = false;
+    while (true) {
+        // Markers may be preceded by fill bytes 0xFF (B.1.1.2).
+        if (at >= size || data[at] != 0xFF) {
+            structure.fault = at >= size ? "the file ends before its end marker" : "a marker is missing";
+            return structure;
+        }
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size) {
+            structure.fault = "the file ends before its end marker";
+            return structure;
+        }
+        const std::uint8_t marker = data[at++];
+        if (marker == 0xD9) {
+            if (!scanSeen)
+                structure.fault = "the file holds no scan";
+            return structure;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0x00 || marker == 0xD8) {
+            structure.fault = "a marker is missing";
+            return structure;
+        }
+        if (size - at < 2 || (data[at] << 8 | data[at + 1]) < 2 ||
+            static_cast<std::size_t>(data[at] << 8 | data[at + 1]) > size - at) {
+            structure.fault = "a marker segment runs past the end of the file";
+            return structure;
+        }
+        const std::size_t length = static_cast<std::size_t>(data[at] << 8 | data[at + 1]);
+        // SOF9 to SOF15 but DHT (0xC4), JPG (0xC8) and DAC (0xCC) start arithmetic-coded frames.
+        if (marker >= 0xC9 && marker <= 0xCF && marker != 0xCC)
+            structure.arithmetic = true;
+        at += length;
+        if (marker != 0xDA)
+            continue;
+
+        // Entropy-coded data run to the next marker other than a restart; 0xFF 0x00 is a stuffed byte.
+        const std::size_t start = at;
+        while (true) {
+            const auto* next = static_cast<const std::uint8_t*>(std::memchr(data + at, 0xFF, size - at));
+            if (!next || next + 1 >= data + size) {
+                structure.fault = "the file ends inside a scan";
+                return structure;
+            }
+            at = static_cast<std::size_t>(next - data);
+            const std::uint8_t following = data[at + 1];
+            if (following == 0x00 || (following >= 0xD0 && following <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            if (following == 0xFF) {
+                ++at;
+                continue;
+            }
+            break;
+        }
+        if (at == start) {
+            structure.fault = "a scan holds no data";
+            return structure;
+        }
+        structure.entropyBytes += at - start;
+        scanSeen = true;
+    }
+}
+
+Core::String JpegDecoder::verify(const Core::ByteArray& bytes)
+{
+    JpegReader r;
+    r.errors.base.emit_message = failOnWarning;
+    if (!start(r, bytes, false) || !readEighths(r))
+        return Core::String::fromUtf8(r.errors.message);
+    return {};
 }
 
 Core::ByteArray JpegDecoder::decode(const Core::ByteArray& bytes, const JpegHeader& header)

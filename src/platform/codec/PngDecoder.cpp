@@ -177,6 +177,57 @@ bool PngDecoder::isPng(const Core::ByteArray& bytes) noexcept
     return bytes.size() >= sizeof signature && std::memcmp(bytes.data(), signature, sizeof signature) == 0;
 }
 
+PngLayout PngDecoder::readLayout(const Core::ByteArray& bytes) noexcept
+{
+    PngLayout layout;
+    const std::uint8_t* data = bytes.data();
+    const std::size_t size = bytes.size();
+    const auto be32 = [data](std::size_t at) {
+        return std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 | std::uint32_t(data[at + 2]) << 8 |
+            data[at + 3];
+    };
+    if (!isPng(bytes) || size < 33 || be32(8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return layout;
+    layout.width = be32(16);
+    layout.height = be32(20);
+    const int depth = data[24];
+    const int colorType = data[25];
+    const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+    const auto bitsPerPixel = static_cast<std::uint64_t>(depth * channels);
+    if (layout.width == 0 || layout.height == 0 || depth == 0)
+        return layout;
+    layout.valid = true;
+
+    // Each row of each pass starts with its filter-type byte (PNG 1.2, 6.3 and 8.2).
+    const auto passSize = [bitsPerPixel](std::uint64_t width, std::uint64_t height) -> std::uint64_t {
+        if (width == 0 || height == 0)
+            return 0;
+        return height * (1 + (width * bitsPerPixel + 7) / 8);
+    };
+    if (data[28] == 0) {
+        layout.filteredSize = passSize(layout.width, layout.height);
+    } else {
+        static constexpr std::uint32_t x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+        static constexpr std::uint32_t dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+        for (int pass = 0; pass < 7; ++pass) {
+            const std::uint64_t w = layout.width > x0[pass] ? (layout.width - x0[pass] + dx[pass] - 1) / dx[pass] : 0;
+            const std::uint64_t h = layout.height > y0[pass] ? (layout.height - y0[pass] + dy[pass] - 1) / dy[pass] : 0;
+            layout.filteredSize += passSize(w, h);
+        }
+    }
+
+    for (std::size_t at = 8; size - at >= 8;) {
+        const std::uint64_t length = be32(at);
+        const std::uint64_t present = std::min<std::uint64_t>(length, size - at - 8);
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
+            layout.compressedSize += present;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0 || length + 12 > size - at)
+            break;
+        at += static_cast<std::size_t>(length) + 12;
+    }
+    return layout;
+}
+
 DecodedPng PngDecoder::decode(const Core::ByteArray& bytes, std::uint32_t maxDimension, std::uint64_t maxDataSize)
 {
     PngReader r;

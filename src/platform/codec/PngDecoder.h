@@ -27,9 +27,24 @@ struct DecodedPng {
     Core::ByteArray iccProfile;
 };
 
+// What the header and chunk list of a PNG file say, read from the bytes without decoding.
+struct PngLayout {
+    // False when the file does not start with a well-formed IHDR chunk; libpng then says why.
+    bool valid = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    // Bytes the filtered rows take before compression, filter bytes and Adam7 passes included.
+    std::uint64_t filteredSize = 0;
+    // Bytes of IDAT data present in the file.
+    std::uint64_t compressedSize = 0;
+};
+
 class PngDecoder {
 public:
     static bool isPng(const Core::ByteArray& bytes) noexcept;
+    static PngLayout readLayout(const Core::ByteArray& bytes) noexcept;
+    // Deflate codes at best 258 bytes in two bits (RFC 1951, 3.2.5), so no zlib stream expands more.
+    static constexpr std::uint64_t maxInflateRatio = 1032;
     // Throws Core::InvalidArgumentException with libpng's reason when the file cannot be decoded, is
     // larger than maxDimension a side or would need more than maxDataSize bytes of samples.
     static DecodedPng decode(const Core::ByteArray& bytes, std::uint32_t maxDimension, std::uint64_t maxDataSize);

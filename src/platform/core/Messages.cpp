@@ -71,6 +71,15 @@ constexpr Message messages[] = {
     {24063, "overrideSettings: the passwords and permissions are the ones the document was constructed with, which encrypt it; an override must keep them."},
 
     // Input files and host texts (24070 to 24089).
+    {24070, "The image {0} declares {1} x {2} pixels, more than the {3} an image may have (Image::setMaxPixelCount)."},
+    {24071, "The image {0} declares {1} x {2} pixels, which its {3} bytes of data cannot hold."},
+    {24072, "The JPEG image {0} is incomplete or corrupt: {1}."},
+    {24073, "The font program {0} cannot be used: {1}."},
+    {24074, "The certificate store \"{0}\" is not a directory that can be read."},
+    {24075, "The certificate file \"{0}\" was skipped: {1}."},
+    {24076, "The certificate store \"{0}\" holds no signing identity."},
+    {24077, "The {0} \"{1}\" is not a regular file: only regular files are read."},
+    {24078, "The image {0} of {1} x {2} pixels needs more memory than could be had."},
 
     // Standards (PDF/A, PDF/X) and file versions (24090 to 24099).
     {24090, "The document was set up for signing but holds no signature field: it was written unsigned."},

@@ -39,6 +39,12 @@ void appendColor(KeyText& key, const Color* color)
     }
 }
 
+void appendStop(KeyText& key, const GradientStop& stop)
+{
+    key.append('|').number(stop.position).append(',').number(stop.opacity).append(',');
+    appendColor(key, stop.color.get());
+}
+
 } // namespace
 
 GradientBrush::GradientBrush(const std::array<float, 4>& geometry, GradientUnits units, GradientSpreadMethod spread)
@@ -51,7 +57,10 @@ GradientBrush::~GradientBrush() = default;
 void GradientBrush::addStop(float position, SmartPtr<Color> color, float opacity)
 {
     stops_.push_back({position, std::move(color), opacity});
-    updateHashKey();
+    // The stops end the key, so a new one is appended rather than the key rebuilt over all of them.
+    KeyText stop;
+    appendStop(stop, stops_.back());
+    hashKey_.append(stop.take());
 }
 
 void GradientBrush::clearStops()
@@ -94,10 +103,8 @@ void GradientBrush::updateHashKey()
     key.append("|m");
     for (float value : matrix_.getElements())
         key.append(',').number(value);
-    for (const GradientStop& stop : stops_) {
-        key.append('|').number(stop.position).append(',').number(stop.opacity).append(',');
-        appendColor(key, stop.color.get());
-    }
+    for (const GradientStop& stop : stops_)
+        appendStop(key, stop);
     hashKey_ = key.take();
 }
 

@@ -1,12 +1,9 @@
 #include "drawpdf/drawing/Image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <cerrno>
+#include <climits>
 #include <mutex>
 
 #include "drawpdf/core/Exception.h"
@@ -16,6 +13,7 @@
 #include "platform/codec/IccProfile.h"
 #include "platform/codec/JpegDecoder.h"
 #include "platform/codec/PngDecoder.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/SHA256MessageDigest.h"
 
 namespace Drawing {
@@ -38,6 +36,8 @@ struct ImageState {
     int alphaBitsPerComponent = 8;
     bool alphaInverted = false;
     Core::String hashKey;
+    // What the messages call the picture: its file, or where its bytes came from.
+    Core::String sourceName;
 };
 
 namespace {
@@ -45,6 +45,39 @@ namespace {
     [[noreturn]] void refuse(const char16_t* reason, int line)
     {
         throwAtCodeLocation(Core::InvalidArgumentException(reason), "Image", line);
+    }
+
+    std::atomic<std::uint64_t> maxPixelCount{Image::defaultMaxPixelCount};
+
+    // Pixel memory is the one large allocation a file causes: when it cannot be had, the host gets the
+    // library's exception rather than std::bad_alloc.
+    template <class Decode>
+    auto withPixelMemory(const Core::String& source, std::int64_t width, std::int64_t height, int line, Decode decode)
+    {
+        try {
+            return decode();
+        } catch (const std::bad_alloc&) {
+            throwAtCodeLocation(Core::InvalidArgumentException(24078, {source, width, height}), "Image", line);
+        }
+    }
+
+    // A file's declared size is checked against the host's limit and against what its data can hold
+    // before any pixel memory is taken: a few bytes can declare gigabytes.
+    void checkDeclaredSize(const Core::String& source, std::uint64_t width, std::uint64_t height, bool dataCanHold,
+        std::size_t dataSize, int line)
+    {
+        const std::uint64_t limit = maxPixelCount.load(std::memory_order_relaxed);
+        const Core::VariantArray size{source, static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
+        if (width * height > limit) {
+            Core::VariantArray arguments = size;
+            arguments.emplace_back(static_cast<std::int64_t>(std::min<std::uint64_t>(limit, INT64_MAX)));
+            throwAtCodeLocation(Core::InvalidArgumentException(24070, std::move(arguments)), "Image", line);
+        }
+        if (!dataCanHold) {
+            Core::VariantArray arguments = size;
+            arguments.emplace_back(static_cast<std::int64_t>(dataSize));
+            throwAtCodeLocation(Core::InvalidArgumentException(24071, std::move(arguments)), "Image", line);
+        }
     }
 
     bool isDepth(int bits) noexcept
@@ -233,54 +266,15 @@ namespace {
         return digest.finish();
     }
 
-    class FileCloser {
-    public:
-        explicit FileCloser(int fd) noexcept
-            : fd_(fd)
-        {
-        }
-        ~FileCloser() { ::close(fd_); }
-        FileCloser(const FileCloser&) = delete;
-        FileCloser& operator=(const FileCloser&) = delete;
-
-    private:
-        int fd_;
-    };
-
-    [[noreturn]] void refuseFile(const std::string& path, const char16_t* reason, int line)
+    std::unique_ptr<ImageState> stateOfPng(const Core::ByteArray& bytes, const Core::String& source)
     {
-        Core::String detail(u"the image file ");
-        detail.append(Core::String::fromUtf8(path)).append(u' ').append(Core::String(reason));
-        throwAtCodeLocation(Core::IOException(std::move(detail)), "Image", line);
-    }
-
-    Core::ByteArray readFile(const std::string& path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            refuseFile(path, u"cannot be opened", __LINE__);
-        const FileCloser closer(fd);
-        struct stat status { };
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-            refuseFile(path, u"is not a regular file", __LINE__);
-        if (static_cast<std::uint64_t>(status.st_size) > Bitmap::maxDataSize)
-            refuseFile(path, u"is too large", __LINE__);
-        Core::ByteArray bytes(static_cast<std::size_t>(status.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                refuseFile(path, u"cannot be read", __LINE__);
-            done += static_cast<std::size_t>(count);
-        }
-        return bytes;
-    }
-
-    std::unique_ptr<ImageState> stateOfPng(const Core::ByteArray& bytes)
-    {
-        Codec::DecodedPng png = Codec::PngDecoder::decode(bytes, Bitmap::maxDimension, Bitmap::maxDataSize);
+        const Codec::PngLayout layout = Codec::PngDecoder::readLayout(bytes);
+        if (layout.valid)
+            checkDeclaredSize(source, layout.width, layout.height,
+                layout.filteredSize <= (layout.compressedSize + 1) * Codec::PngDecoder::maxInflateRatio, bytes.size(),
+                __LINE__);
+        Codec::DecodedPng png = withPixelMemory(source, layout.width, layout.height, __LINE__,
+            [&] { return Codec::PngDecoder::decode(bytes, Bitmap::maxDimension, Bitmap::maxDataSize); });
         auto state = std::make_unique<ImageState>();
         state->format = ImageFormat::PNG;
         state->width = png.width;
@@ -320,9 +314,22 @@ namespace {
         return state;
     }
 
-    std::unique_ptr<ImageState> stateOfJpeg(Core::ByteArray bytes)
+    std::unique_ptr<ImageState> stateOfJpeg(Core::ByteArray bytes, const Core::String& source)
     {
         Codec::JpegHeader header = Codec::JpegDecoder::readHeader(bytes, Bitmap::maxDimension);
+        // The file may be embedded as it is, so it must be whole: readers draw garbage from a cut scan.
+        const Codec::JpegStructure structure = Codec::JpegDecoder::readStructure(bytes);
+        if (structure.fault)
+            throwAtCodeLocation(
+                Core::InvalidArgumentException(24072, {source, Core::String::fromUtf8(structure.fault)}), "Image",
+                __LINE__);
+        // Arithmetic coding can spend less than a bit on a block, so only the limit bounds it.
+        checkDeclaredSize(source, static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height),
+            structure.arithmetic || structure.entropyBytes * 8 >= header.largestComponentBlocks, bytes.size(),
+            __LINE__);
+        const Core::String corruption = Codec::JpegDecoder::verify(bytes);
+        if (!corruption.empty())
+            throwAtCodeLocation(Core::InvalidArgumentException(24072, {source, corruption}), "Image", __LINE__);
         checkSize(header.width, header.height, header.componentCount, 8);
         auto state = std::make_unique<ImageState>();
         state->format = ImageFormat::JPEG;
@@ -339,6 +346,7 @@ namespace {
                 : header.componentCount == 3               ? ColorSpace::getDeviceRGB()
                                                            : ColorSpace::getDeviceCMYK();
         state->source = std::move(bytes);
+        state->sourceName = source;
         state->pixelsLoaded.store(false, std::memory_order_relaxed);
         return state;
     }
@@ -369,9 +377,21 @@ Image::Image(std::unique_ptr<ImageState> state)
 
 Image::~Image() = default;
 
+void Image::setMaxPixelCount(std::uint64_t count) noexcept
+{
+    maxPixelCount.store(count == 0 ? defaultMaxPixelCount : count, std::memory_order_relaxed);
+}
+
+std::uint64_t Image::getMaxPixelCount() noexcept
+{
+    return maxPixelCount.load(std::memory_order_relaxed);
+}
+
 SmartPtr<Image> Image::loadFromFile(const std::string& path)
 {
-    return loadFromBytes(readFile(path), __LINE__);
+    Core::String source(u"file \"");
+    source.append(Core::String::fromUtf8(path)).append(u'"');
+    return loadFromBytes(Core::RegularFile::read(path, "image file", Bitmap::maxDataSize), source, __LINE__);
 }
 
 SmartPtr<Image> Image::loadFromFile(const Core::String& path)
@@ -381,20 +401,20 @@ SmartPtr<Image> Image::loadFromFile(const Core::String& path)
 
 SmartPtr<Image> Image::loadFromBuffer(Core::ByteArray bytes)
 {
-    return loadFromBytes(std::move(bytes), __LINE__);
+    return loadFromBytes(std::move(bytes), Core::String(u"in memory"), __LINE__);
 }
 
 SmartPtr<Image> Image::loadFromStream(Core::IO::Stream& stream)
 {
-    return loadFromBytes(Core::ByteArray::loadFromStream(stream), __LINE__);
+    return loadFromBytes(Core::ByteArray::loadFromStream(stream), Core::String(u"from a stream"), __LINE__);
 }
 
-SmartPtr<Image> Image::loadFromBytes(Core::ByteArray bytes, int line)
+SmartPtr<Image> Image::loadFromBytes(Core::ByteArray bytes, const Core::String& source, int line)
 {
     if (Codec::PngDecoder::isPng(bytes))
-        return SmartPtr<Image>(new Image(stateOfPng(bytes)));
+        return SmartPtr<Image>(new Image(stateOfPng(bytes, source)));
     if (Codec::JpegDecoder::isJpeg(bytes))
-        return SmartPtr<Image>(new Image(stateOfJpeg(std::move(bytes))));
+        return SmartPtr<Image>(new Image(stateOfJpeg(std::move(bytes), source)));
     refuse(u"the image data are neither PNG nor JPEG", line);
 }
 
@@ -456,7 +476,8 @@ void Image::decodePixels() const
     header.width = state_->width;
     header.height = state_->height;
     header.componentCount = state_->jpegComponents;
-    state_->pixels = Codec::JpegDecoder::decode(state_->source, header);
+    state_->pixels = withPixelMemory(state_->sourceName, header.width, header.height, __LINE__,
+        [&] { return Codec::JpegDecoder::decode(state_->source, header); });
     state_->pixelsLoaded.store(true, std::memory_order_release);
 }
 

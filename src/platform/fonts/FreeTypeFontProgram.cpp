@@ -135,6 +135,12 @@ FreeTypeFontProgram::~FreeTypeFontProgram()
     FT_Done_FreeType(library_);
 }
 
+void FreeTypeFontProgram::refuseProgram(const char* reason, int line) const
+{
+    throwAtCodeLocation(Core::Exception(24073, {shared_->origin, Core::String::fromUtf8(reason)}),
+        "FreeTypeFontProgram", line);
+}
+
 void FreeTypeFontProgram::fail(const char* what) const
 {
     throwFontError(shared_->origin, what, __LINE__);
@@ -148,6 +154,13 @@ void FreeTypeFontProgram::openFace()
         fail(" cannot be read: FreeType did not start");
     }
     const Core::ByteArray& program = shared_->program;
+    // FreeType opens programs that readers cannot load, whose text would then not be shown.
+    if (const SfntFile file(bytesOf(program)); file.isValid()) {
+        if (file.hasTable(cff2Tag) && !file.hasTable(cffTag) && !file.hasTable(glyfTag))
+            refuseProgram("its outlines are in a CFF2 table, which PDF cannot embed", __LINE__);
+        if (const char* fault = file.findTableFault())
+            refuseProgram(fault, __LINE__);
+    }
     if (program.empty()
         || FT_New_Memory_Face(library_, program.data(), static_cast<FT_Long>(program.size()), 0, &face_) != 0) {
         face_ = nullptr;
@@ -155,6 +168,7 @@ void FreeTypeFontProgram::openFace()
     }
     if (!FT_IS_SCALABLE(face_))
         fail(" is a bitmap font");
+    checkGlyphs();
     glyphCount_ = static_cast<std::int32_t>(std::max<FT_Long>(face_->num_glyphs, 0));
     const char* name = FT_Get_Postscript_Name(face_);
     if (name && *name)
@@ -163,6 +177,18 @@ void FreeTypeFontProgram::openFace()
         postScriptName_ = Core::String::fromAscii(shared_->afm.fontName);
     else
         postScriptName_ = u"Untitled";
+}
+
+void FreeTypeFontProgram::checkGlyphs()
+{
+    // A table moved or changed after the font was made may still pass every structural check, while a
+    // reader fails on the glyphs it draws; so such a font has each of its glyphs loaded once.
+    const SfntFile file(bytesOf(shared_->program));
+    if (!file.isValid() || file.outlineChecksumsHold())
+        return;
+    for (FT_Long glyph = 0; glyph < face_->num_glyphs; ++glyph)
+        if (FT_Load_Glyph(face_, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+            refuseProgram("its tables do not match their checksums and a glyph cannot be loaded", __LINE__);
 }
 
 void FreeTypeFontProgram::readKind()
@@ -175,7 +201,7 @@ void FreeTypeFontProgram::readKind()
         const SfntFile file(bytesOf(shared_->program));
         if (file.hasTable(glyfTag))
             kind_ = FontKind::TrueType;
-        else if (file.hasTable(cffTag) || file.hasTable(cff2Tag))
+        else if (file.hasTable(cffTag))
             kind_ = cid ? FontKind::CIDKeyedCFF : FontKind::OpenTypeCFF;
         else
             fail(" has neither TrueType nor CFF outlines");

@@ -36,7 +36,8 @@ struct FontSource {
 class FreeTypeFontProgram : public FontProgram {
 public:
     // Reads a font program. Throws Core::Exception naming the origin when the data is no font
-    // FreeType can read, is a bitmap font, or has no such face.
+    // FreeType can read, is a bitmap font, or has no such face; with message 24073 when an sfnt
+    // program's required tables are broken or its only outlines are CFF2.
     static SmartPtr<FreeTypeFontProgram> load(FontSource source);
     // A standard-14 font over the URW program that stands in for it: metrics.fontName is the standard
     // name, it is never embeddable, and getEmbeddableProgram gives the URW program itself.
@@ -98,6 +99,8 @@ private:
     std::int32_t fromAfmUnits(std::int32_t value) const noexcept;
     hb_font_t* harfBuzzFont() const;
     [[noreturn]] void fail(const char* what) const;
+    [[noreturn]] void refuseProgram(const char* reason, int line) const;
+    void checkGlyphs();
 
     std::shared_ptr<const Shared> shared_;
     Core::String standardName_;

@@ -1,13 +1,13 @@
 #include "drawpdf/drawing/ResourceManagerImpl.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "drawpdf/core/Exception.h"
+#include "platform/core/RegularFile.h"
 #include "platform/fonts/FontconfigMatcher.h"
 #include "platform/fonts/FreeTypeFontProgram.h"
 #include "platform/fonts/StandardFonts.h"
@@ -43,30 +43,17 @@ int distance(const Registration& registration, int weight, FontStyle style) noex
     return score;
 }
 
+// Font files run to megabytes; a gigabyte is no font.
+constexpr std::uint64_t maxFontFileSize = std::uint64_t(1) << 30;
+
 Core::ByteArray readFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throwAtCodeLocation(
-            Core::IOException(Core::String::concat(Core::String(u"cannot open the font file "), path.c_str())),
-            "ResourceManagerImpl", __LINE__);
-    // One read of the whole file: fonts run to megabytes.
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (!bytes.empty())
-        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad() || size < 0 || (!bytes.empty() && file.gcount() != static_cast<std::streamsize>(bytes.size())))
-        throwAtCodeLocation(
-            Core::IOException(Core::String::concat(Core::String(u"cannot read the font file "), path.c_str())),
-            "ResourceManagerImpl", __LINE__);
-    return Core::ByteArray(std::move(bytes));
+    return Core::RegularFile::read(path, "font file", maxFontFileSize);
 }
 
 bool fileExists(const std::string& path)
 {
-    return std::ifstream(path, std::ios::binary).good();
+    return Core::RegularFile::exists(path);
 }
 
 // The AFM file next to a Type 1 program, empty when there is none.

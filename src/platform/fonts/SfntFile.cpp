@@ -207,6 +207,97 @@ Core::ByteArray SfntFile::build(
     return Core::ByteArray(std::move(out));
 }
 
+const char* SfntFile::findTableFault() const noexcept
+{
+    const BigEndianReader head(getTable(makeTag('h', 'e', 'a', 'd')));
+    const BigEndianReader maxp(getTable(makeTag('m', 'a', 'x', 'p')));
+    const BigEndianReader hhea(getTable(makeTag('h', 'h', 'e', 'a')));
+    const BigEndianReader hmtx(getTable(makeTag('h', 'm', 't', 'x')));
+    const BigEndianReader cmap(getTable(makeTag('c', 'm', 'a', 'p')));
+    const bool outlinesInGlyf = hasTable(makeTag('g', 'l', 'y', 'f'));
+
+    if (head.size() < 54 || head.u32(12) != 0x5F0F3CF5)
+        return "its font header (head) is missing or damaged";
+    const std::uint16_t unitsPerEm = head.u16(18);
+    if (unitsPerEm < 16 || unitsPerEm > 16384)
+        return "its units per em lie outside 16 to 16384";
+    if (maxp.size() < 6)
+        return "its glyph count (maxp) is missing";
+    const std::uint32_t glyphCount = maxp.u16(4);
+    if (glyphCount == 0)
+        return "it has no glyphs";
+    if (hhea.size() < 36 || hhea.u16(0) != 1)
+        return "its horizontal header (hhea) is missing or damaged";
+    const std::uint32_t metricCount = hhea.u16(34);
+    if (metricCount == 0 || metricCount > glyphCount)
+        return "its horizontal header gives a number of metrics outside 1 to the glyph count";
+    if (hmtx.size() < 4 * std::size_t(metricCount))
+        return "its horizontal metrics (hmtx) are missing or too short";
+
+    if (outlinesInGlyf) {
+        const std::int16_t locaFormat = head.s16(50);
+        const std::size_t entry = locaFormat == 0 ? 2 : locaFormat == 1 ? 4 : 0;
+        if (entry == 0)
+            return "its glyph index format is neither short nor long";
+        if (getTable(makeTag('l', 'o', 'c', 'a')).size() < entry * (std::size_t(glyphCount) + 1))
+            return "its glyph locations (loca) do not cover the glyph count";
+    }
+
+    // Every encoding record must lead to a subtable of a known format that lies in the table (ISO/IEC
+    // 14496-22, 5.2.1); readers look characters up through it.
+    const std::uint16_t encodings = cmap.u16(2);
+    if (cmap.u16(0) != 0 || encodings == 0 || !cmap.has(4, 8 * std::size_t(encodings)))
+        return "its character map (cmap) is missing or damaged";
+    for (std::size_t i = 0; i < encodings; ++i) {
+        const std::uint32_t offset = cmap.u32(4 + 8 * i + 4);
+        const std::uint16_t format = cmap.u16(offset);
+        std::size_t length = 0;
+        switch (format) {
+        case 0:
+        case 2:
+        case 4:
+        case 6:
+            // Large fonts overflow the 16-bit length of these formats, so only its start is checked.
+            length = 6;
+            break;
+        case 8:
+        case 10:
+        case 12:
+        case 13:
+            length = cmap.u32(offset + 4);
+            break;
+        case 14:
+            length = cmap.u32(offset + 2);
+            break;
+        default:
+            return "its character map (cmap) holds a subtable of unknown format";
+        }
+        if (cmap.failed() || length < 6 || !cmap.has(offset, length))
+            return "its character map (cmap) holds a subtable that runs past its end";
+    }
+    return nullptr;
+}
+
+bool SfntFile::outlineChecksumsHold() const noexcept
+{
+    constexpr std::uint32_t headTag = makeTag('h', 'e', 'a', 'd');
+    static constexpr std::uint32_t tags[] = {headTag, makeTag('h', 'h', 'e', 'a'), makeTag('m', 'a', 'x', 'p'),
+        makeTag('h', 'm', 't', 'x'), makeTag('l', 'o', 'c', 'a'), makeTag('g', 'l', 'y', 'f'),
+        makeTag('c', 'm', 'a', 'p'), makeTag('C', 'F', 'F', ' ')};
+    for (const std::uint32_t tag : tags) {
+        const Table* table = findRecord(tag);
+        if (!table)
+            continue;
+        const Bytes bytes = data_.subspan(table->offset, table->length);
+        std::uint32_t sum = tableChecksum(bytes);
+        if (tag == headTag)
+            sum -= BigEndianReader(bytes).u32(8);
+        if (sum != table->checksum)
+            return false;
+    }
+    return true;
+}
+
 const SfntFile::Table* SfntFile::findRecord(std::uint32_t tag) const noexcept
 {
     for (const Table& table : tables_)

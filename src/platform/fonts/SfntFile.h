@@ -84,6 +84,13 @@ public:
     bool hasTable(std::uint32_t tag) const noexcept { return findRecord(tag) != nullptr; }
     // The bytes of a table, or an empty span when the face has none.
     Bytes getTable(std::uint32_t tag) const noexcept;
+    // Why readers could not load the face (a required table missing, too short or out of range, a
+    // character map that cannot be walked), or null when its required tables hold together.
+    const char* findTableFault() const noexcept;
+    // Whether the tables that hold the outlines, metrics and character map have the checksums their
+    // records give (head's taken without its whole-font adjustment). Readers do not check them, but a
+    // mismatch tells that the data moved or changed after the font was made.
+    bool outlineChecksumsHold() const noexcept;
 
 private:
     const Table* findRecord(std::uint32_t tag) const noexcept;

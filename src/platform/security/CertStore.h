@@ -20,11 +20,14 @@ class CertStore : public Core::Object {
 public:
     static SmartPtr<CertStore> getCertStoreInstance();
 
-    // Names the directory and the password of its PKCS#12 files (empty for none). Takes effect at the
-    // next open; identities already found stay valid.
+    // Names the directory and the password of its PKCS#12 files and encrypted PEM keys (empty for
+    // none). Takes effect at the next open; identities already found stay valid. A path that names no
+    // directory throws Core::IOException (24074).
     void setDirectory(std::filesystem::path directory, std::string pkcs12Password = {});
+    std::filesystem::path getDirectory() const;
 
-    // Reads the identities of the directory, in file-name order. Files that are no identity are skipped.
+    // Reads the identities of the directory, in file-name order. Files that are no identity are skipped,
+    // each with a warning that says why (24075), and a store without any identity warns too (24076).
     // The store only reads, so readOnly changes nothing. False when the directory cannot be read.
     bool open(bool readOnly);
 

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "drawpdf/drawing/Font.h"
@@ -54,6 +56,26 @@ TEST(HashKey, Gradient)
     gold.addStop(0, makeSmart<SpotColor>(u"Gold", ColorSubstitute::fromRGB(255, 215, 0), 1.0f));
     silver.addStop(0, makeSmart<SpotColor>(u"Silver", ColorSubstitute::fromRGB(192, 192, 192), 1.0f));
     EXPECT_NE(gold.getHashKey(), silver.getHashKey());
+}
+
+// Stops are added to the key one by one; the key must be the one a rebuild over every stop gives,
+// and many stops must cost time in proportion.
+TEST(HashKey, GradientStopsAddUpLinearly)
+{
+    LinearGradientBrush added(0, 0, 1, 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50000; ++i)
+        added.addStop(static_cast<float>(i) / 50000.0f, Color::fromRGB(static_cast<std::uint8_t>(i), 0, 0), 0.5f);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    LinearGradientBrush rebuilt(0, 0, 1, 0);
+    for (const GradientStop& stop : added.getStops())
+        rebuilt.addStop(stop.position, stop.color, stop.opacity);
+    // Setting the spread as it is rebuilds the whole key.
+    rebuilt.setSpreadMethod(rebuilt.getSpreadMethod());
+    EXPECT_EQ(added.getHashKey(), rebuilt.getHashKey());
+    rebuilt.clearStops();
+    EXPECT_EQ(rebuilt.getHashKey(), LinearGradientBrush(0, 0, 1, 0).getHashKey());
 }
 
 TEST(HashKey, SpotInkAndPattern)

@@ -70,6 +70,32 @@ inline Core::ByteArray withFsType(Core::ByteArray font, std::uint16_t fsType)
     return font;
 }
 
+// A copy of an sfnt font whose table `tag` went through change (its bytes, in place); a font without
+// the table comes back unchanged.
+template <class Change>
+inline Core::ByteArray withTable(Core::ByteArray font, std::uint32_t tag, Change change)
+{
+    const Drawing::SfntFile file(Drawing::Bytes(font.data(), font.size()));
+    for (const Drawing::SfntFile::Table& table : file.getTables())
+        if (table.tag == tag)
+            change(font.data() + table.offset, static_cast<std::size_t>(table.length));
+    return font;
+}
+
+// A copy of an sfnt font whose table record `from` is named `to`: the table is gone under its name.
+inline Core::ByteArray withTableRenamed(Core::ByteArray font, std::uint32_t from, std::uint32_t to)
+{
+    const std::size_t count = (font[4] << 8) | font[5];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* record = font.data() + 12 + 16 * i;
+        const std::uint32_t tag = (std::uint32_t(record[0]) << 24) | (record[1] << 16) | (record[2] << 8) | record[3];
+        if (tag == from)
+            for (int b = 0; b < 4; ++b)
+                record[b] = static_cast<std::uint8_t>(to >> (24 - 8 * b));
+    }
+    return font;
+}
+
 // A TrueType collection of the given fonts: the 'ttcf' header, then each font's directory and tables
 // with the offsets moved.
 inline Core::ByteArray makeCollection(const std::vector<Core::ByteArray>& fonts)

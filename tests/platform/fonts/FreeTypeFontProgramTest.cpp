@@ -260,6 +260,58 @@ TEST(FreeTypeFontProgram, DataThatIsNoFontIsRefused)
     EXPECT_THROW(FontFiles::load(font, 1), Core::Exception);
 }
 
+TEST(FreeTypeFontProgram, ProgramsReadersCannotLoadAreRefused)
+{
+    const Core::ByteArray dejaVu = FontFiles::read(FontFiles::dejaVuSans);
+    const Core::ByteArray nimbus = FontFiles::read(FontFiles::nimbusSansOtf);
+    const auto put16 = [](std::size_t at, std::uint16_t value) {
+        return [at, value](std::uint8_t* table, std::size_t size) {
+            ASSERT_LT(at + 1, size);
+            table[at] = static_cast<std::uint8_t>(value >> 8);
+            table[at + 1] = static_cast<std::uint8_t>(value);
+        };
+    };
+    const auto fill = [](std::uint8_t byte) {
+        return [byte](std::uint8_t* table, std::size_t size) { std::fill(table, table + size, byte); };
+    };
+    const std::uint32_t maxp = makeTag('m', 'a', 'x', 'p'), hhea = makeTag('h', 'h', 'e', 'a');
+    const std::uint32_t cmap = makeTag('c', 'm', 'a', 'p'), head = makeTag('h', 'e', 'a', 'd');
+    struct Case {
+        const char* name;
+        Core::ByteArray font;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"hhea zeroed", FontFiles::withTable(dejaVu, hhea, fill(0)), "horizontal header"},
+        {"maxp missing", FontFiles::withTableRenamed(dejaVu, maxp, makeTag('m', 'a', 'x', 'q')), "glyph count"},
+        {"no glyphs", FontFiles::withTable(dejaVu, maxp, put16(4, 0)), "no glyphs"},
+        {"more glyphs than locations", FontFiles::withTable(dejaVu, maxp, put16(4, 0xFFFF)), "loca"},
+        {"metrics beyond the glyphs", FontFiles::withTable(dejaVu, hhea, put16(34, 0xFFFF)), "number of metrics"},
+        {"cmap of 0xFF bytes", FontFiles::withTable(dejaVu, cmap, fill(0xFF)), "character map"},
+        {"cmap subtable past its end", FontFiles::withTable(dejaVu, cmap, put16(8, 0x7FFF)), "character map"},
+        {"units per em of 0", FontFiles::withTable(dejaVu, head, put16(18, 0)), "units per em"},
+        {"bad glyph index format", FontFiles::withTable(dejaVu, head, put16(50, 7)), "glyph index format"},
+        {"CFF hhea zeroed", FontFiles::withTable(nimbus, hhea, fill(0)), "horizontal header"},
+        {"CFF2 outlines only",
+            FontFiles::withTableRenamed(nimbus, makeTag('C', 'F', 'F', ' '), makeTag('C', 'F', 'F', '2')), "CFF2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            FontFiles::load(c.font);
+            ADD_FAILURE() << "the program was taken";
+        } catch (const Core::Exception& error) {
+            EXPECT_EQ(error.getMessageNumber(), 24073);
+            const std::string message = error.getMessage().toUtf8();
+            EXPECT_NE(message.find("The font program test data cannot be used: "), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+    // The fonts they were made from load.
+    EXPECT_NO_THROW(FontFiles::load(dejaVu));
+    EXPECT_NO_THROW(FontFiles::load(nimbus));
+}
+
 TEST(FreeTypeFontProgram, CutFontFilesDoNotCrash)
 {
     // FreeType, HarfBuzz and the table readers each see a font cut at many places; each cut either

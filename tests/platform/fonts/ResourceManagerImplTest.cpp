@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/core/Log.h"
 #include "platform/fonts/FontProgram.h"
@@ -101,6 +104,30 @@ TEST_F(ResourceManagerImplTest, BadRegistrationsAreReported)
     EXPECT_THROW(manager->getFont(font(u"Gone")), Core::IOException);
     manager->registerFontData(u"Junk", Core::ByteArray::fromString("junk"));
     EXPECT_THROW(manager->getFont(font(u"Junk")), Core::Exception);
+}
+
+// A FIFO would block the open for ever and a device never end: only regular files are read.
+TEST_F(ResourceManagerImplTest, FilesThatAreNotRegularAreRefused)
+{
+    const std::string fifo = testing::TempDir() + "font-fifo-" + std::to_string(::getpid()) + ".ttf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char16_t* family;
+        std::string path;
+    } cases[] = {{u"Fifo", fifo}, {u"Folder", testing::TempDir()}, {u"Device", "/dev/zero"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        manager->registerFontFile(c.family, Core::String::fromUtf8(c.path));
+        try {
+            manager->getFont(font(c.family));
+            ADD_FAILURE() << "the file was read";
+        } catch (const Core::IOException& error) {
+            EXPECT_EQ(error.getMessageNumber(), 24077);
+            EXPECT_EQ(error.getMessage().toUtf8(),
+                      "The font file \"" + c.path + "\" is not a regular file: only regular files are read.");
+        }
+    }
+    std::remove(fifo.c_str());
 }
 
 struct StandardCase {

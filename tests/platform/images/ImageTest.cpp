@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <functional>
@@ -218,16 +219,15 @@ TEST(ImageJpeg, PassThroughReadsOnlyTheHeader)
     EXPECT_NEAR(image->getPixelData()[100], 77, 2);
 }
 
-TEST(ImageJpeg, FileCutShortStillDecodes)
+TEST(ImageJpeg, FileCutShortIsRefused)
 {
     Bytes noise(64 * 64);
     for (std::size_t i = 0; i < noise.size(); ++i)
         noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
     Core::ByteArray bytes = drawpdf::test::writeJpeg(JpegFile(64, 64, 1, noise));
-    // Cut inside the scan: readers show what is there, and so does the decoder.
+    // Cut inside the scan: embedded as it is, readers would draw garbage from it.
     bytes.resize(bytes.size() / 2);
-    const SmartPtr<Image> image = Image::loadFromBuffer(bytes);
-    EXPECT_EQ(image->getPixelData().size(), 64u * 64u);
+    EXPECT_THROW(Image::loadFromBuffer(bytes), Core::InvalidArgumentException);
 }
 
 TEST(ImageRaw, PixelsAreKeptAsHandedIn)
@@ -357,4 +357,18 @@ TEST(ImageRefusal, BadInputIsRefusedWhenTheImageIsMade)
     }
 
     EXPECT_THROW(Image::loadFromFile(std::string("/nonexistent/picture.png")), Core::IOException);
+
+    // A FIFO would block for ever, a device never end: only regular files are read.
+    drawpdf::test::ScratchDir dir;
+    const std::string fifo = (dir.path() / "picture.png").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.path().string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        try {
+            Image::loadFromFile(path);
+            ADD_FAILURE() << "the file was read";
+        } catch (const Core::IOException& error) {
+            EXPECT_EQ(error.getMessageNumber(), 24077);
+        }
+    }
 }
