@@ -221,6 +221,8 @@ TEST(TextExtraction, ShapedWordsGiveEveryCharacterBackInEveryReader)
         {u"Noto Sans Bengali", u"কর্ম কোথায় বাংলা"},
         {u"Noto Sans Tamil", u"தமிழ் கொண்டு"},
         {u"Noto Sans Arabic", u"مرحبا بالعالم"},
+        // Shadda and fatha drawn as one glyph, which the font's cmap also gives to their ligature U+FC60.
+        {u"Noto Sans Arabic", u"\u0627\u0644\u0644\u0651\u064e\u0647\u0650"},
         {u"Noto Sans Thai", u"ภาษาไทย ทำงาน"},
     };
     for (const auto& c : cases) {
