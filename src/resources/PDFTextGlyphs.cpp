@@ -186,18 +186,29 @@ void PDFTextGlyphs::shareCluster(const Drawing::FontProgram& program, PDFGlyphRu
 
     // What no glyph took, as letters with the marks after them ("र्" of a reph), goes to the glyphs
     // that have no character of their own, in reading order; the last of them takes what is left.
-    std::vector<std::u16string> pieces;
-    for (std::size_t c = 0; c < characters.size(); ++c) {
-        if (taken[c])
-            continue;
-        if (pieces.empty() || !Drawing::UnicodeRanges::isMark(characters[c]))
-            pieces.emplace_back();
-        append(pieces.back(), characters[c]);
-    }
     std::vector<PDFGlyph*> textless;
     for (PDFGlyph* glyph : order)
         if (glyph->text == PDFGlyph::noText)
             textless.push_back(glyph);
+    const auto piecesOf = [&](bool marksApart) {
+        std::vector<std::u16string> pieces;
+        bool afterMark = false;
+        for (std::size_t c = 0; c < characters.size(); ++c) {
+            if (taken[c])
+                continue;
+            const bool mark = Drawing::UnicodeRanges::isMark(characters[c]);
+            if (pieces.empty() || !(mark && (!marksApart || afterMark)))
+                pieces.emplace_back();
+            append(pieces.back(), characters[c]);
+            afterMark = mark;
+        }
+        return pieces;
+    };
+    std::vector<std::u16string> pieces = piecesOf(false);
+    // More glyphs than pieces: the marks are glyphs of their own (Arabic shadda and fatha as one glyph
+    // over the lam), so they stand apart from their letter and are not read twice.
+    if (textless.size() > pieces.size())
+        pieces = piecesOf(true);
     if (textless.empty()) {
         // Every glyph has its character: the rest joins the first in reading order.
         if (!pieces.empty()) {

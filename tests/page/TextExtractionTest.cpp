@@ -5,6 +5,8 @@
 #include <cmath>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/drawing/Drawing.h"
@@ -13,6 +15,7 @@
 #include "platform/fonts/UnicodeRanges.h"
 #include "resources/PDFFontResource.h"
 #include "support/Documents.h"
+#include "support/PdfJs.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -107,6 +110,17 @@ std::vector<char32_t> letters(const std::string& utf8)
     }
     std::sort(parts.begin(), parts.end());
     return parts;
+}
+
+// pdf.js's text of the one page: its text items joined.
+std::string pdfJsPageText(const std::string& path)
+{
+    const std::vector<std::vector<std::string>> pages = pdfJsText(path);
+    EXPECT_EQ(pages.size(), 1u);
+    std::string text;
+    for (const std::string& item : pages.empty() ? std::vector<std::string>{} : pages.front())
+        text += item;
+    return text;
 }
 
 float unitsToPoints(const Drawing::FontProgram& program, std::int64_t units, float size)
@@ -207,6 +221,8 @@ TEST(TextExtraction, ShapedWordsGiveEveryCharacterBackInEveryReader)
         {u"Noto Sans Bengali", u"কর্ম কোথায় বাংলা"},
         {u"Noto Sans Tamil", u"தமிழ் கொண்டு"},
         {u"Noto Sans Arabic", u"مرحبا بالعالم"},
+        // Shadda and fatha drawn as one glyph, which the font's cmap also gives to their ligature U+FC60.
+        {u"Noto Sans Arabic", u"\u0627\u0644\u0644\u0651\u064e\u0647\u0650"},
         {u"Noto Sans Thai", u"ภาษาไทย ทำงาน"},
     };
     for (const auto& c : cases) {
@@ -218,11 +234,17 @@ TEST(TextExtraction, ShapedWordsGiveEveryCharacterBackInEveryReader)
             const TempPdf file = checkPdf(drawLines(c.family, 20, {{c.text, 20, 50}}, settings));
             // Poppler reads the clusters' /ActualText: the words exactly.
             EXPECT_EQ(logicalText(file), text + "\n\n\f");
-            // MuPDF reads the ToUnicode map alone: every glyph has an entry, so no character is lost,
-            // doubled or replaced, though reordered clusters stand in visual order.
-            const std::string mupdf = mupdfText(file);
-            EXPECT_EQ(mupdf.find("\uFFFD"), std::string::npos) << mupdf;
-            EXPECT_EQ(letters(mupdf), letters(text)) << mupdf;
+            // MuPDF and pdf.js read the ToUnicode map alone: every glyph has an entry, so no character
+            // is lost, doubled or replaced, though reordered clusters stand in visual order. pdf.js also
+            // takes a glyph whose text holds a combining mark (the half form of "न्") for one without
+            // width, and puts a space in the gap it then sees behind it.
+            std::vector<std::pair<const char*, std::string>> reads{{"MuPDF", mupdfText(file)}};
+            if (pdfJsAvailable())
+                reads.emplace_back("pdf.js", pdfJsPageText(file));
+            for (const auto& [reader, read] : reads) {
+                EXPECT_EQ(read.find("\uFFFD"), std::string::npos) << reader << ": " << read;
+                EXPECT_EQ(letters(read), letters(text)) << reader << ": " << read;
+            }
         }
     }
 }
@@ -278,6 +300,9 @@ TEST(TextExtraction, EveryKindGivesBackItsText)
         const TempPdf file = checkPdf(pdf);
         EXPECT_EQ(pdfText(file), Core::String(c.text).toUtf8() + "\n\n\f");
         EXPECT_EQ(mupdfText(file), Core::String(c.text).toUtf8());
+        if (pdfJsAvailable()) {
+            EXPECT_EQ(pdfJsPageText(file), Core::String(c.text).toUtf8());
+        }
         // A font without its program names its glyphs as the glyph list does, never by the program's
         // own names (IPAGothic's "aj264" for A), which no other font knows.
         if (!pdfFonts(file).front().embedded) {

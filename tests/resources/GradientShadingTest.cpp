@@ -14,6 +14,7 @@
 #include "drawpdf/drawing/Drawing.h"
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
+#include "support/PdfJs.h"
 #include "support/Readers.h"
 #include "support/TestDrawing.h"
 
@@ -468,6 +469,15 @@ SmartPtr<Drawing::Color> iccColor(const SmartPtr<Drawing::ICCColorSpace>& space,
     return makeSmart<Drawing::ICCColor>(space, components);
 }
 
+// The first page as poppler, MuPDF and, where it can render, pdf.js paint it, in that order.
+std::vector<Raster> rasters(const std::string& path)
+{
+    std::vector<Raster> painted{render(path, 1), renderMupdf(path, 1)};
+    if (pdfJsRenders())
+        painted.push_back(renderPdfJs(path, 1));
+    return painted;
+}
+
 // The message number of what call throws, or -1 when it throws nothing of the library's.
 int refusal(const std::function<void()>& call)
 {
@@ -545,7 +555,11 @@ TEST(GradientShading, ICCStopsUseTheirProfile)
     EXPECT_NE(objects.find("/ColorSpace " + std::to_string(profile) + " 0 R\n"), std::string::npos) << objects;
     EXPECT_NE(objects.find("/C0 [1 0 0 ]\n/C1 [0 0 1 ]\n"), std::string::npos) << objects;
     const auto file = checkPdf(pdf);
-    for (const Raster& raster : {render(file, 1), renderMupdf(file, 1)}) {
+    // pdf.js opens it without a warning, whether or not it can render here: one page without text.
+    if (pdfJsAvailable()) {
+        EXPECT_EQ(pdfJsText(file), std::vector<std::vector<std::string>>(1));
+    }
+    for (const Raster& raster : rasters(file)) {
         // Both ends as the profile's red and blue look; the solid red below is the reference.
         EXPECT_LE(raster.pixel(2, 25).distance(raster.pixel(2, 75)), 12) << raster.pixel(2, 25) << raster.pixel(2, 75);
         EXPECT_GT(raster.pixel(197, 25).b, 200) << raster.pixel(197, 25);
@@ -565,7 +579,10 @@ TEST(GradientShading, ICCStopsUseTheirProfile)
     expectPdfX1a(cmyk);
     EXPECT_NE(shadingObjects(cmyk).find("/ColorSpace /DeviceCMYK\n"), std::string::npos) << shadingObjects(cmyk);
     const auto converted = checkPdf(cmyk);
-    for (const Raster& raster : {render(converted, 1), renderMupdf(converted, 1)}) {
+    if (pdfJsAvailable()) {
+        EXPECT_EQ(pdfJsText(converted), std::vector<std::vector<std::string>>(1));
+    }
+    for (const Raster& raster : rasters(converted)) {
         EXPECT_LE(raster.pixel(1, 25).distance(raster.pixel(1, 75)), 12) << raster.pixel(1, 25) << raster.pixel(1, 75);
         EXPECT_LE(raster.pixel(198, 25).distance(raster.pixel(198, 75)), 12) << raster.pixel(198, 25) << raster.pixel(198, 75);
         // Device CMYK looks duller than the profile's colours: red and blue still stand apart.
@@ -605,11 +622,14 @@ TEST(GradientShading, TextAndStrokesPaintWithTheGradient)
         const auto file = checkPdf(pdf);
         const float left = 10 + c.shift;
         const float textRight = left + 4 * 0.769f * 40; // the file gives DejaVu's full block 769/1000 em
-        // Poppler strokes text in a pattern colour as plain gray; MuPDF paints the pattern.
-        std::vector<Raster> rasters{renderMupdf(file, 1)};
-        if (!c.textStroke)
-            rasters.push_back(render(file, 1));
-        for (const Raster& raster : rasters) {
+        if (pdfJsAvailable()) {
+            EXPECT_EQ(pdfJsText(file), (std::vector<std::vector<std::string>>{{"\u2588\u2588\u2588\u2588"}}));
+        }
+        // Poppler strokes text in a pattern colour as plain gray; MuPDF and pdf.js paint the pattern.
+        std::vector<Raster> painted = rasters(file);
+        if (c.textStroke)
+            painted.erase(painted.begin());
+        for (const Raster& raster : painted) {
             const auto reddish = [&](int x, int y) {
                 const Rgb p = raster.pixel(x, y);
                 EXPECT_GT(p.r, 200) << x << "," << y << " " << p;
@@ -677,7 +697,10 @@ TEST(GradientShading, GradientTextInAFragmentFollowsEachPlacement)
         pdf = memory.bytes();
     }
     const auto file = checkPdf(pdf);
-    for (const Raster& raster : {render(file, 1), renderMupdf(file, 1)}) {
+    if (pdfJsAvailable()) {
+        EXPECT_EQ(pdfJsText(file), (std::vector<std::vector<std::string>>{{"\u2588\u2588\u2588\u2588", "\u2588\u2588\u2588\u2588"}}));
+    }
+    for (const Raster& raster : rasters(file)) {
         for (const int x : {10, 140}) {
             // The block's ink runs from 5 to 5 + 4 x 0.769 em in the fragment, 10 to 40 points below its top.
             const Rgb left = raster.pixel(x + 7, x + 30);

@@ -1,5 +1,6 @@
 #include "support/PdfJs.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -55,12 +56,17 @@ bool pdfJsAvailable()
     return available;
 }
 
-std::string runPdfJs(std::string_view script, const std::string& path, const Password& password)
+namespace {
+
+// Runs the script with the arguments that follow the password, which is then given even when empty.
+std::string runScript(std::string_view script, const std::string& path, const Password& password,
+                      const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command{"node", std::string(DRAWPDF_TEST_SUPPORT_DIR "/pdfjs/") + std::string(script) + ".mjs",
                                      DRAWPDF_PDFJS_MODULE, path};
-    if (!password.empty())
+    if (!password.empty() || !arguments.empty())
         command.push_back(password.either());
+    command.insert(command.end(), arguments.begin(), arguments.end());
     const ProcessResult result = runProcess(command);
     const std::string problems = problemsIn(result.err);
     if (!result.succeeded() || !problems.empty()) {
@@ -69,6 +75,13 @@ std::string runPdfJs(std::string_view script, const std::string& path, const Pas
         return result.succeeded() ? result.out : std::string();
     }
     return result.out;
+}
+
+} // namespace
+
+std::string runPdfJs(std::string_view script, const std::string& path, const Password& password)
+{
+    return runScript(script, path, password, {});
 }
 
 nlohmann::json pdfJsFields(const std::string& path, const Password& password)
@@ -84,6 +97,24 @@ std::vector<std::vector<std::string>> pdfJsText(const std::string& path, const P
         return {};
     const nlohmann::json pages = parse(out, "text");
     return pages.is_array() ? pages.get<std::vector<std::vector<std::string>>>() : std::vector<std::vector<std::string>>{};
+}
+
+bool pdfJsRenders()
+{
+    // DRAWPDF_PDFJS_MODULE is node_modules/pdfjs-dist/legacy/build/pdf.mjs.
+    static const bool renders = pdfJsAvailable()
+        && std::filesystem::exists(std::filesystem::path(DRAWPDF_PDFJS_MODULE).parent_path().parent_path().parent_path().parent_path()
+                                   / "@napi-rs" / "canvas" / "package.json");
+    return renders;
+}
+
+Raster renderPdfJs(const std::string& path, int page, int dpi, const Password& password)
+{
+    const std::string out = runScript("render", path, password, {std::to_string(page), std::to_string(dpi)});
+    Raster raster = Raster::fromPnm(out);
+    if (raster.empty() && !out.empty())
+        ADD_FAILURE() << "pdf.js render.mjs: output is no PPM";
+    return raster;
 }
 
 } // namespace drawpdf::test

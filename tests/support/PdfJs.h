@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Password.h"
+#include "support/Raster.h"
 
 // pdf.js (the pdfjs-dist package, installed into the build tree when the tests are configured), run on a
 // written file by node. Like the other reader queries, a failure or a warning adds a non-fatal test
@@ -26,5 +27,13 @@ nlohmann::json pdfJsFields(const std::string& path, const Password& password = {
 
 // The text items of each page, as getTextContent gives them (text.mjs).
 std::vector<std::vector<std::string>> pdfJsText(const std::string& path, const Password& password = {});
+
+// Whether pdf.js can render: the canvas package that pdfjs-dist installs where it has a build for the
+// machine is there. Tests skip the pdf.js rasters when it is not.
+bool pdfJsRenders();
+
+// Page (1-based) as pdf.js paints it (render.mjs), one pixel a point at 72 dpi like render(). An empty
+// raster (and a test failure) when pdf.js fails or warns.
+Raster renderPdfJs(const std::string& path, int page, int dpi = 72, const Password& password = {});
 
 } // namespace drawpdf::test

@@ -188,6 +188,17 @@ TEST(ReadersTest, PdfJsReadsTextAndFields)
         runProcess({"qpdf", "--encrypt", "user", "owner", "256", "--", plain.path(), encrypted.path()});
     ASSERT_TRUE(made.succeeded()) << made.describe();
     EXPECT_EQ(pdfJsText(encrypted, {.user = "user"}), (std::vector<std::vector<std::string>>{{"Hello"}}));
+    if (pdfJsRenders()) {
+        // The red square as the other renderers place it, at 72 dpi and at twice that.
+        const Raster page = renderPdfJs(plain, 1);
+        ASSERT_EQ(page.width(), 612);
+        ASSERT_EQ(page.height(), 792);
+        EXPECT_EQ(page.pixel(125, 175), red);
+        EXPECT_EQ(page.pixel(160, 175), white);
+        const Raster fine = renderPdfJs(encrypted, 1, 144, {.user = "user"});
+        ASSERT_EQ(fine.width(), 1224);
+        EXPECT_EQ(fine.pixel(250, 350), red);
+    }
     // Without its password, or when the file is no PDF, the query fails the test.
     EXPECT_NONFATAL_FAILURE(pdfJsText(encrypted), "PasswordException");
     TempPdf broken(std::string_view("%PDF-1.4\nnot a document\n"));
