@@ -1,0 +1,88 @@
+#include "FuzzInput.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "drawpdf/core/Log.h"
+#include "support/Process.h"
+
+namespace drawpdf::fuzz {
+
+Core::ByteArray FuzzInput::bytes(std::size_t maxSize)
+{
+    const std::size_t size = std::min<std::size_t>(u16() % (maxSize + 1), remaining());
+    Core::ByteArray out(data_ + position_, size);
+    position_ += size;
+    return out;
+}
+
+Core::String FuzzInput::text(std::size_t maxUnits)
+{
+    const std::size_t count = std::min<std::size_t>(byte() % (maxUnits + 1), remaining() / 2);
+    std::u16string units;
+    units.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        units.push_back(static_cast<char16_t>(u16()));
+    return Core::String(std::move(units));
+}
+
+Core::String FuzzInput::name(std::size_t maxUnits)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -_";
+    const std::size_t count = std::min<std::size_t>(byte() % (maxUnits + 1), remaining());
+    std::u16string units;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t value = byte();
+        if (value < 0xF0)
+            units.push_back(static_cast<char16_t>(alphabet[value % (sizeof alphabet - 1)]));
+        else
+            units.push_back(static_cast<char16_t>(u16()));
+    }
+    return Core::String(std::move(units));
+}
+
+Core::ByteArray FuzzInput::rest()
+{
+    Core::ByteArray out(data_ + position_, remaining());
+    position_ = size_;
+    return out;
+}
+
+void silenceLog()
+{
+    Core::Log::setSink([](Core::Log::Level, const Core::String&) {});
+}
+
+void checkWithQpdf(const Core::ByteArray& pdf, const std::string& password)
+{
+    static const std::string path = [] {
+        const char* dir = std::getenv("TMPDIR");
+        return std::string(dir && *dir ? dir : "/tmp") + "/drawpdf-fuzz-" + std::to_string(getpid()) + ".pdf";
+    }();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
+    }
+    std::vector<std::string> command{"qpdf", "--check", path};
+    if (!password.empty())
+        command.push_back("--password=" + password);
+    const test::ProcessResult result = test::runProcess(command, test::StandardOutput::Capture, 60);
+    std::remove(path.c_str());
+    if (!result.started || result.timedOut || result.exitCode == 2 || result.exitCode >= 128) {
+        std::fprintf(stderr, "qpdf rejects the document:\n%s\n", result.describe(true).c_str());
+        std::abort();
+    }
+}
+
+Core::ByteArray readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Core::ByteArray(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+} // namespace drawpdf::fuzz
