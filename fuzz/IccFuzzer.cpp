@@ -10,25 +10,12 @@
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Drawing.h"
 
-namespace {
-
 using namespace Drawing;
-
-// The checker stores the header's colour-space field in Little CMS's enum before it looks at it, and
-// values from 2^31 on lie outside that enum's range: such profiles are skipped here.
-bool storableColourSpace(const std::uint8_t* data, std::size_t size)
-{
-    return size < 20 || data[16] < 0x80;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool quiet = (drawpdf::fuzz::silenceLog(), true);
     (void)quiet;
-    if (!storableColourSpace(data, size))
-        return -1;
     SmartPtr<ICCColorSpace> space;
     try {
         space = makeSmart<ICCColorSpace>(Core::ByteArray(data, size));
