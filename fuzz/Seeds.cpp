@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed inputs into the directory given, one folder per target: the images and ICC
 // profiles the tests make in code, small subsets of the Debian fonts the tests draw with, and signing
 // identities made with the openssl tool as the signature tests make them (no key is kept in the
-// repository).
+// repository), and pseudo-random call sequences.
 //
 //   fuzz_seeds DIRECTORY
 
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,19 @@ void writeIdentities(const fs::path& root)
     fs::remove_all(work);
 }
 
+// Any bytes decode to a call sequence; a few fixed pseudo-random streams start the call fuzzer with
+// long, varied ones.
+void writeCallSequences(const fs::path& root)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 generator(seed);
+        Core::ByteArray bytes(256 * seed);
+        for (std::uint8_t& byte : bytes)
+            byte = static_cast<std::uint8_t>(generator());
+        write(root / "document" / ("random-" + std::to_string(seed)), bytes);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,5 +193,6 @@ int main(int argc, char** argv)
     writeImages(root);
     writeFonts(root);
     writeIdentities(root);
+    writeCallSequences(root);
     return 0;
 }
