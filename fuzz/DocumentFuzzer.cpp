@@ -532,6 +532,19 @@ void Host::documentCall(int call)
             doc.getResourceManager()->registerFontFile(u"Fuzzed", Core::String::fromUtf8(in_.flag() ? dejaVuSans : dejaVuSerifBold));
         break;
     }
+    case 14:
+        // The queries a host makes on the way.
+        (void)doc.getDocumentId();
+        (void)doc.getPageCount();
+        (void)doc.isTagged();
+        (void)doc.canTagTablesWithoutHeaders();
+        if (doc.getSettings().standard == PDF::PDFA1a || doc.getSettings().standard == PDF::PDFA1b)
+            (void)doc.getPDFAMetadata();
+        if (current_ && !current_->isFragmentOf(document_))
+            __builtin_trap();
+        if (current_ && !fragments_.empty() && current_ == fragments_.back())
+            (void)current_->getHashKey();
+        break;
     default:
         doc.endDocument();
         ended_ = true;
@@ -567,7 +580,7 @@ void Host::run()
 
     for (int calls = 0; calls < maxCalls && !ended_ && !in_.empty(); ++calls) {
         // Half the choices draw; the others are the document's own calls.
-        const int call = in_.pick(30);
+        const int call = in_.pick(31);
         try {
             if (call < 15)
                 draw(call);

@@ -55,6 +55,9 @@ Core::ByteArray FuzzInput::rest()
 
 void silenceLog()
 {
+    // DRAWPDF_FUZZ_LOG=1 keeps the log, to see why a finding's calls were refused.
+    if (const char* keep = std::getenv("DRAWPDF_FUZZ_LOG"); keep && *keep == '1')
+        return;
     Core::Log::setSink([](Core::Log::Level, const Core::String&) {});
 }
 

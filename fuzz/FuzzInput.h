@@ -39,7 +39,7 @@ private:
     std::size_t position_ = 0;
 };
 
-// Keeps the library's error and warning log off the fuzzer's output.
+// Keeps the library's error and warning log off the fuzzer's output, unless DRAWPDF_FUZZ_LOG is 1.
 void silenceLog();
 
 // Writes the file and runs "qpdf --check" on it; aborts, so the fuzzer keeps the input, when qpdf finds

@@ -121,6 +121,13 @@ void writeFonts(const fs::path& root)
         else
             write(root / "font" / seed.name, font);
     }
+    // Type 1 programs cannot be subset: the smallest URW one, in both of its file forms.
+    for (const char* path : {"/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1",
+                             "/usr/share/fonts/X11/Type1/StandardSymbolsPS.pfb"}) {
+        const Core::ByteArray font = drawpdf::fuzz::readFile(path);
+        if (!font.empty())
+            write(root / "font" / fs::path(path).filename(), font);
+    }
 }
 
 bool run(const std::vector<std::string>& command)
