@@ -38,8 +38,8 @@ public:
     void run();
 
 private:
-    // Positions and sizes stay finite and of page scale; the library's own numeric limits are tested
-    // elsewhere.
+    // Positions and sizes are finite and of page scale, unless DRAWPDF_FUZZ_EXTREME asks for extremes
+    // now and then (see FuzzInput::number).
     float coordinate() { return in_.number(-200.0f, 1200.0f); }
     float extent() { return in_.number(-10.0f, 800.0f); }
     float unit() { return in_.number(0.0f, 1.0f); }
@@ -566,6 +566,13 @@ void Host::run()
     settings.omitSubsetTag = options & 16;
     settings.fontMode = (options >> 5) & 1;
     settings.numberPrecision = in_.pick(7);
+    const std::uint8_t viewer = in_.byte();
+    settings.hideToolbar = viewer & 1;
+    settings.hideMenubar = viewer & 2;
+    settings.hideWindowUI = viewer & 4;
+    settings.fitWindow = viewer & 8;
+    settings.centerWindow = viewer & 16;
+    settings.displayDocTitle = viewer & 32;
     document_ = makeSmart<PDF::PDFDocument>(sink_, settings);
     document_->getResourceManager()->registerFontFile(u"DejaVu Sans", Core::String::fromUtf8(dejaVuSans));
     document_->getResourceManager()->registerFontFile(u"DejaVu Serif", Core::String::fromUtf8(dejaVuSerifBold), 700);

@@ -2,16 +2,34 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "drawpdf/core/Log.h"
 #include "support/Process.h"
 
 namespace drawpdf::fuzz {
+
+float FuzzInput::number(float low, float high) noexcept
+{
+    static const bool extremes = [] {
+        const char* value = std::getenv("DRAWPDF_FUZZ_EXTREME");
+        return value && *value == '1';
+    }();
+    const std::uint16_t step = u16();
+    if (extremes && (step & 0xFF) == 0xFF) {
+        static constexpr float values[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+            std::numeric_limits<float>::denorm_min(), 1e20f, -1e20f, std::numeric_limits<float>::infinity(),
+            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+        return values[(step >> 8) % std::size(values)];
+    }
+    return low + (high - low) * (static_cast<float>(step) / 65535.0f);
+}
 
 Core::ByteArray FuzzInput::bytes(std::size_t maxSize)
 {
@@ -76,7 +94,12 @@ void checkWithQpdf(const Core::ByteArray& pdf, const std::string& password)
         command.push_back("--password=" + password);
     const test::ProcessResult result = test::runProcess(command, test::StandardOutput::Capture, 60);
     std::remove(path.c_str());
-    if (!result.started || result.timedOut || result.exitCode == 2 || result.exitCode >= 128) {
+    static const bool strict = [] {
+        const char* value = std::getenv("DRAWPDF_FUZZ_QPDF_WARNINGS");
+        return value && *value == '1';
+    }();
+    if (!result.started || result.timedOut || result.exitCode == 2 || result.exitCode >= 128 ||
+        (strict && result.exitCode == 3)) {
         std::fprintf(stderr, "qpdf rejects the document:\n%s\n", result.describe(true).c_str());
         std::abort();
     }

@@ -23,8 +23,9 @@ public:
     bool flag() noexcept { return (byte() & 1) != 0; }
     // 0 to count - 1.
     int pick(int count) noexcept { return count <= 0 ? 0 : byte() % count; }
-    // A finite value from low to high in 65536 steps.
-    float number(float low, float high) noexcept { return low + (high - low) * (static_cast<float>(u16()) / 65535.0f); }
+    // A finite value from low to high in 65536 steps. With DRAWPDF_FUZZ_EXTREME=1, one value in 256 is
+    // an extreme instead: the largest floats, a denormal, an infinity or NaN.
+    float number(float low, float high) noexcept;
     // Up to maxSize bytes, as many as the next two bytes say.
     Core::ByteArray bytes(std::size_t maxSize);
     // Up to maxUnits UTF-16 code units of any value, unpaired surrogates and U+0000 included.
@@ -43,8 +44,8 @@ private:
 void silenceLog();
 
 // Writes the file and runs "qpdf --check" on it; aborts, so the fuzzer keeps the input, when qpdf finds
-// errors (exit status 2). Warnings (exit status 3) are left to the reader tests. An encrypted file is
-// opened with its user password.
+// errors (exit status 2), and on warnings too (exit status 3) when DRAWPDF_FUZZ_QPDF_WARNINGS is 1. An
+// encrypted file is opened with its user password.
 void checkWithQpdf(const Core::ByteArray& pdf, const std::string& password = {});
 
 Core::ByteArray readFile(const std::string& path);
