@@ -93,16 +93,17 @@ void checkWithQpdf(const Core::ByteArray& pdf, const std::string& password)
     if (!password.empty())
         command.push_back("--password=" + password);
     const test::ProcessResult result = test::runProcess(command, test::StandardOutput::Capture, 60);
-    std::remove(path.c_str());
     static const bool strict = [] {
         const char* value = std::getenv("DRAWPDF_FUZZ_QPDF_WARNINGS");
         return value && *value == '1';
     }();
     if (!result.started || result.timedOut || result.exitCode == 2 || result.exitCode >= 128 ||
         (strict && result.exitCode == 3)) {
-        std::fprintf(stderr, "qpdf rejects the document:\n%s\n", result.describe(true).c_str());
+        // The file stays for a look at what was written.
+        std::fprintf(stderr, "qpdf rejects the document, kept as %s:\n%s\n", path.c_str(), result.describe(true).c_str());
         std::abort();
     }
+    std::remove(path.c_str());
 }
 
 Core::ByteArray readFile(const std::string& path)

@@ -43,7 +43,7 @@ private:
 // Keeps the library's error and warning log off the fuzzer's output, unless DRAWPDF_FUZZ_LOG is 1.
 void silenceLog();
 
-// Writes the file and runs "qpdf --check" on it; aborts, so the fuzzer keeps the input, when qpdf finds
+// Writes the file into TMPDIR and runs "qpdf --check" on it; aborts, keeping the file, when qpdf finds
 // errors (exit status 2), and on warnings too (exit status 3) when DRAWPDF_FUZZ_QPDF_WARNINGS is 1. An
 // encrypted file is opened with its user password.
 void checkWithQpdf(const Core::ByteArray& pdf, const std::string& password = {});
