@@ -1,5 +1,5 @@
 // Font files as a host registers them: resolved, shaped, measured, subset and embedded when a document
-// draws text with them, as a simple and as a composite font, then written to the end.
+// draws text with them, then written to the end.
 
 #include <cstddef>
 #include <cstdint>
