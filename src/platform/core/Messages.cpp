@@ -71,6 +71,7 @@ constexpr Message messages[] = {
     {24050, "insertSignature needs the index of the current page ({0}) for a visible signature; it was given {1}."},
     {24051, "{0} needs a font, not null."},
     {24052, "{0} was refused: a page is open in another copy of this document; end it through that copy first."},
+    {24053, "drawText needs a font: call setFont with one first."},
 
     // Settings decided once (24060 to 24069).
     {24060, "overrideSettings: the font \"{0}\" is already in use without its font program, and PDF/A and PDF/X need every font embedded; set the standard before the font is first drawn."},
