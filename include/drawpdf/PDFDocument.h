@@ -52,7 +52,11 @@ class DRAWPDF_API PDFDocument : public Drawing::IOutputContext {
 public:
     // Keeps the stream and a copy of the settings; writes nothing.
     PDFDocument(SmartPtr<Core::IO::Stream> output, PDFSettings settings = PDFSettings());
-    // A copy writes into the same file: it shares the writer, the registry, the catalog and the pages.
+    // A copy writes into the same file: it shares the writer, the registry, the catalog and the pages, and
+    // where the document stands, so the file starts and ends once. A page is drawn and ended through the
+    // copy that started it; the other copies' calls that need a page, startPage and endDocument are
+    // refused while it is open (24052). A copy made before startDocument shares no pages: its calls that
+    // need a started document are refused (24054).
     PDFDocument(const PDFDocument& other);
     PDFDocument& operator=(const PDFDocument& other);
     ~PDFDocument() override;

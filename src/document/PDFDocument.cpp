@@ -85,6 +85,9 @@ void PDFDocument::requireStarted(const char16_t* call) const
     requireOpen(call);
     if (state_ == State::NotStarted)
         throwAtCodeLocation(Core::Exception(24027, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
+    // The catalog and the pages are made by the start, in the copy that started.
+    if (!pages_)
+        throwAtCodeLocation(Core::Exception(24054, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
 }
 
 void PDFDocument::requirePage(const char16_t* call) const

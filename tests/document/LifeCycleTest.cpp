@@ -439,6 +439,63 @@ TEST_F(LifeCycle, FailingStreamBreaksTheDocument)
     }
 }
 
+// The calls of a broken document that need what the break left: the structure tree, the settings.
+TEST_F(LifeCycle, BrokenDocumentRefusesTagsAndOverrides)
+{
+    auto stream = makeSmart<FlakyStream>(4);
+    PDFDocument doc(stream, tagged());
+    doc.startDocument();
+    page(doc, u"One");
+    ASSERT_EQ(messageOf([&] { doc.endPage(); }), 24032);
+    PDFSettings pdfa = uncompressed(Drawing::PDF::PDFA1b);
+    const std::function<void()> calls[] = {
+        [&] { doc.tagPart(u"en"); }, [&] { doc.tagParagraph(); }, [&] { doc.endTag(); },
+        [&] { doc.tagSpanAndMark(0, u""); }, [&] { doc.endTagAndMark(); }, [&] { doc.overrideSettings(pdfa); },
+        [&] { doc.insertSignature(-1, Drawing::RectF()); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(messageOf(call), 24031);
+    EXPECT_TRUE(doc.isTagged());
+    EXPECT_EQ(messageOf([&] { doc.endDocument(); }), 24031);
+    const std::vector<std::uint8_t>& bytes = stream->bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("%%EOF"), std::string::npos);
+}
+
+// Copies of a document write one file: it starts and ends once, whichever copy calls, and a page is
+// drawn and ended through the copy that opened it.
+TEST_F(LifeCycle, CopiesShareTheLifeCycle)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    PDFDocument early(doc);
+    PDFDocument assignedEarly(early);
+    assignedEarly = doc;
+    doc.startDocument();
+    const std::string header = file.bytes();
+    EXPECT_EQ(messageOf([&] { early.startDocument(); }), 24028);
+    EXPECT_EQ(messageOf([&] { assignedEarly.startDocument(); }), 24028);
+    // The pages the start made are not theirs.
+    EXPECT_EQ(messageOf([&] { early.startPage(a5); }), 24054);
+    EXPECT_EQ(messageOf([&] { assignedEarly.endDocument(); }), 24054);
+    EXPECT_EQ(file.bytes(), header);
+    PDFDocument copy(doc);
+    PDFDocument assigned(early);
+    assigned = doc;
+    page(copy, u"Copy");
+    for (const auto& refused : std::initializer_list<std::function<void()>>{
+             [&] { doc.drawLine(0, 0, 10, 10); }, [&] { doc.endPage(); }, [&] { doc.startPage(a5); },
+             [&] { doc.endDocument(); }, [&] { assigned.setStroke(pen(1)); }})
+        EXPECT_EQ(messageOf(refused), 24052);
+    copy.endPage();
+    endedPage(doc, u"Original");
+    assigned.endDocument();
+    EXPECT_EQ(messageOf([&] { doc.endDocument(); }), 24030);
+    EXPECT_EQ(messageOf([&] { copy.startPage(a5); }), 24030);
+    const std::string text = pdfText(checkPdf(file.bytes()));
+    EXPECT_NE(text.find("Copy"), std::string::npos);
+    EXPECT_NE(text.find("Original"), std::string::npos);
+}
+
 TEST_F(LifeCycle, FailingSeekBreaksTheDocument)
 {
     MemoryDocument file(uncompressed());
