@@ -41,6 +41,7 @@ class PDFPage;
 class PDFPages;
 class PDFStream;
 class PDFTrailer;
+enum class PDFStructureType : std::uint32_t;
 
 // A PDF document written to the host's stream. The host starts it, starts and ends pages, draws on the
 // current page through the drawing interface, and ends it; the file is complete when endDocument returns.
@@ -393,6 +394,8 @@ private:
     // The tree a tag call of a started, tagged document opens in; requireMarkedTags also needs a page.
     PDFLogicalStructure& requireTags(const char16_t* call) const;
     PDFLogicalStructure& requireMarkedTags(const char16_t* call) const;
+    // Opens an element of the type under the current one and makes it current.
+    void openTag(const char16_t* call, PDFStructureType type);
     SmartPtr<PDFLogicalStructure> structTreeRoot_;
 
     // Signatures

@@ -37,12 +37,6 @@ void open(PDFLogicalStructure& root, const SmartPtr<PDFStructureElement>& elemen
     root.setCurrentElement(element);
 }
 
-void openTag(PDFLogicalStructure& root, const char16_t* call, PDFTrailer* trailer, PDFStructureType type)
-{
-    const SmartPtr<PDFStructureElement> parent = openParent(root, call);
-    open(root, makeSmart<PDFStructureElement>(trailer, parent, type, false));
-}
-
 // Opens a marked element on the current page and begins its marked-content sequence there; setText
 // gives the element its text before it registers. currentIndex is the index of the current page, -1 once
 // it has ended.
@@ -77,6 +71,13 @@ PDFLogicalStructure& PDFDocument::requireTags(const char16_t* call) const
     return *structTreeRoot_;
 }
 
+void PDFDocument::openTag(const char16_t* call, PDFStructureType type)
+{
+    PDFLogicalStructure& root = requireTags(call);
+    const SmartPtr<PDFStructureElement> parent = openParent(root, call);
+    open(root, makeSmart<PDFStructureElement>(trailer_.get(), parent, type, false));
+}
+
 PDFLogicalStructure& PDFDocument::requireMarkedTags(const char16_t* call) const
 {
     PDFLogicalStructure& root = requireTags(call);
@@ -109,49 +110,53 @@ void PDFDocument::tagPart(const Core::String& language)
     open(root, part);
 }
 
-void PDFDocument::tagDiv() { openTag(requireTags(u"tagDiv"), u"tagDiv", trailer_.get(), PDFStructureType::Div); }
-void PDFDocument::tagSect() { openTag(requireTags(u"tagSect"), u"tagSect", trailer_.get(), PDFStructureType::Sect); }
-void PDFDocument::tagParagraph() { openTag(requireTags(u"tagParagraph"), u"tagParagraph", trailer_.get(), PDFStructureType::P); }
-void PDFDocument::tagList() { openTag(requireTags(u"tagList"), u"tagList", trailer_.get(), PDFStructureType::L); }
-void PDFDocument::tagListItem() { openTag(requireTags(u"tagListItem"), u"tagListItem", trailer_.get(), PDFStructureType::LI); }
-void PDFDocument::tagListItemLabel() { openTag(requireTags(u"tagListItemLabel"), u"tagListItemLabel", trailer_.get(), PDFStructureType::Lbl); }
-void PDFDocument::tagListItemBody() { openTag(requireTags(u"tagListItemBody"), u"tagListItemBody", trailer_.get(), PDFStructureType::LBody); }
-void PDFDocument::tagTable() { openTag(requireTags(u"tagTable"), u"tagTable", trailer_.get(), PDFStructureType::Table); }
-void PDFDocument::tagTableHeader() { openTag(requireTags(u"tagTableHeader"), u"tagTableHeader", trailer_.get(), PDFStructureType::THead); }
-void PDFDocument::tagTableBody() { openTag(requireTags(u"tagTableBody"), u"tagTableBody", trailer_.get(), PDFStructureType::TBody); }
-void PDFDocument::tagTableFooter() { openTag(requireTags(u"tagTableFooter"), u"tagTableFooter", trailer_.get(), PDFStructureType::TFoot); }
-void PDFDocument::tagTableRow() { openTag(requireTags(u"tagTableRow"), u"tagTableRow", trailer_.get(), PDFStructureType::TR); }
-void PDFDocument::tagSpan() { openTag(requireTags(u"tagSpan"), u"tagSpan", trailer_.get(), PDFStructureType::Span); }
+void PDFDocument::tagDiv() { openTag(u"tagDiv", PDFStructureType::Div); }
+void PDFDocument::tagSect() { openTag(u"tagSect", PDFStructureType::Sect); }
+void PDFDocument::tagParagraph() { openTag(u"tagParagraph", PDFStructureType::P); }
+void PDFDocument::tagList() { openTag(u"tagList", PDFStructureType::L); }
+void PDFDocument::tagListItem() { openTag(u"tagListItem", PDFStructureType::LI); }
+void PDFDocument::tagListItemLabel() { openTag(u"tagListItemLabel", PDFStructureType::Lbl); }
+void PDFDocument::tagListItemBody() { openTag(u"tagListItemBody", PDFStructureType::LBody); }
+void PDFDocument::tagTable() { openTag(u"tagTable", PDFStructureType::Table); }
+void PDFDocument::tagTableHeader() { openTag(u"tagTableHeader", PDFStructureType::THead); }
+void PDFDocument::tagTableBody() { openTag(u"tagTableBody", PDFStructureType::TBody); }
+void PDFDocument::tagTableFooter() { openTag(u"tagTableFooter", PDFStructureType::TFoot); }
+void PDFDocument::tagTableRow() { openTag(u"tagTableRow", PDFStructureType::TR); }
+void PDFDocument::tagSpan() { openTag(u"tagSpan", PDFStructureType::Span); }
 
 void PDFDocument::tagTableCell(bool header)
 {
-    openTag(requireTags(u"tagTableCell"), u"tagTableCell", trailer_.get(), header ? PDFStructureType::TH : PDFStructureType::TD);
+    openTag(u"tagTableCell", header ? PDFStructureType::TH : PDFStructureType::TD);
 }
 
 void PDFDocument::tagSpanAndMark(int pageIndex, const Core::String& language)
 {
     // The language is kept even when empty; an empty one writes no /Lang.
-    openMarkedTag(requireMarkedTags(u"tagSpanAndMark"), u"tagSpanAndMark", trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Span, pageIndex,
+    openMarkedTag(requireMarkedTags(u"tagSpanAndMark"), u"tagSpanAndMark", trailer_.get(), currentPage_,
+                  currentPageIndex(), PDFStructureType::Span, pageIndex,
                   [&language](PDFStructureElement& span) { span.setLang(language); });
     markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagFigureAndMark(int pageIndex, const Core::String& alternateText)
 {
-    openMarkedTag(requireMarkedTags(u"tagFigureAndMark"), u"tagFigureAndMark", trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Figure, pageIndex,
+    openMarkedTag(requireMarkedTags(u"tagFigureAndMark"), u"tagFigureAndMark", trailer_.get(), currentPage_,
+                  currentPageIndex(), PDFStructureType::Figure, pageIndex,
                   [&alternateText](PDFStructureElement& figure) { figure.setAlternateText(alternateText); });
     markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagLinkAndMark(int pageIndex)
 {
-    openMarkedTag(requireMarkedTags(u"tagLinkAndMark"), u"tagLinkAndMark", trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Link, pageIndex, noText);
+    openMarkedTag(requireMarkedTags(u"tagLinkAndMark"), u"tagLinkAndMark", trailer_.get(), currentPage_,
+                  currentPageIndex(), PDFStructureType::Link, pageIndex, noText);
     markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagNoteAndMark(int pageIndex)
 {
-    openMarkedTag(requireMarkedTags(u"tagNoteAndMark"), u"tagNoteAndMark", trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Note, pageIndex, noText);
+    openMarkedTag(requireMarkedTags(u"tagNoteAndMark"), u"tagNoteAndMark", trailer_.get(), currentPage_,
+                  currentPageIndex(), PDFStructureType::Note, pageIndex, noText);
     markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
