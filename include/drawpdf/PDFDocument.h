@@ -14,6 +14,7 @@
 #include "drawpdf/core/ByteArray.h"
 #include "drawpdf/core/DateTime.h"
 #include "drawpdf/core/Export.h"
+#include "drawpdf/core/Object.h"
 #include "drawpdf/core/SmartPtr.h"
 #include "drawpdf/core/Stream.h"
 #include "drawpdf/core/String.h"
@@ -40,6 +41,7 @@ class PDFPage;
 class PDFPages;
 class PDFStream;
 class PDFTrailer;
+enum class PDFStructureType : std::uint32_t;
 
 // A PDF document written to the host's stream. The host starts it, starts and ends pages, draws on the
 // current page through the drawing interface, and ends it; the file is complete when endDocument returns.
@@ -51,7 +53,11 @@ class DRAWPDF_API PDFDocument : public Drawing::IOutputContext {
 public:
     // Keeps the stream and a copy of the settings; writes nothing.
     PDFDocument(SmartPtr<Core::IO::Stream> output, PDFSettings settings = PDFSettings());
-    // A copy writes into the same file: it shares the writer, the registry, the catalog and the pages.
+    // A copy writes into the same file: it shares the writer, the registry, the catalog and the pages, and
+    // where the document stands, so the file starts and ends once. A page is drawn and ended through the
+    // copy that started it; the other copies' calls that need a page, startPage and endDocument are
+    // refused while it is open (24052). A copy made before startDocument shares no pages: its calls that
+    // need a started document are refused (24054).
     PDFDocument(const PDFDocument& other);
     PDFDocument& operator=(const PDFDocument& other);
     ~PDFDocument() override;
@@ -77,8 +83,9 @@ public:
     // 24060 or 24061 for a font in use; 24062 for PDF/A or PDF/X once anything was drawn under another
     // standard; 24063 for passwords or permissions other than the constructor's, which encrypt the
     // document; an unfit PDF/A profile as startDocument refuses it. A refused override changes nothing.
-    // Scripts inserted before an override to PDF/A or PDF/X are left out with a warning. PDF/A, PDF/X
-    // or tagging before startDocument throw Core::NullPointerException.
+    // Scripts inserted before an override to PDF/A or PDF/X are left out with a warning. An override
+    // before startDocument is what the document starts with; one after endDocument, or once the
+    // document broke, is refused (24030, 24031).
     void overrideSettings(PDFSettings& settings);
     PDFSettings getSettings() const;
     // Continues the file on another stream; byte positions go on from the earlier stream's length. A
@@ -147,10 +154,11 @@ public:
     // call opens a structure element under the current one and makes it current; endTag closes it. The
     // ...AndMark calls also make what is drawn until endTagAndMark the element's marked content on the
     // current page, whose index (0 for the first page started) they are given.
-    // Core::NullPointerException: any tag call in a document without tags, a call after the Document
-    // element was closed, a marked call without a current page. Core::Exception: opening anything
-    // inside a marked element, or ending it with endTag (24102); a marked call given another index than
-    // the current page's, or after that page ended (24103); endTagAndMark without a marked tag as the
+    // Core::Exception: any tag call before startDocument (24027) or once the document has ended (24030)
+    // or broken (24031); in a document without tags (24045); after the Document element was closed
+    // (24046); a marked call without an open page (24029); opening anything inside a marked element, or
+    // ending it with endTag (24102); a marked call given another index than the current page's (24103);
+    // endTagAndMark without a marked tag as the
     // innermost marked content of the current page (24105). A page that ends inside a marked tag ends the
     // tag with it, with warning 24104. A call that throws changes nothing.
     // tagPart opens under the Document element, whatever is current; an empty language is "en" under
@@ -211,10 +219,9 @@ public:
     // for an id never inserted; those triggers are dropped). Check boxes, radio buttons, text and
     // signature fields also paint their look on the page under the host's matrix, which stays the
     // page's transformation, and shrink the host's rectangle to the look's inner area.
-    // Without an open form a drawer logs warning 24025 and creates nothing. Without a current page, or
-    // with a null font, it throws Core::NullPointerException; a font that cannot be found throws
-    // Core::Exception; a page already ended, or a rectangle or matrix that is not finite, throws
-    // Core::InvalidArgumentException. A drawer that throws adds nothing to the document. A trigger given
+    // Without an open form a drawer logs warning 24025 and creates nothing. Without an open page it throws
+    // Core::Exception 24029, and so does a font that cannot be found (with its own number); a null font
+    // (24051), or a rectangle or matrix that is not finite, throws Core::InvalidArgumentException. A drawer that throws adds nothing to the document. A trigger given
     // more than once runs the last action given for it. A value or caption whose characters the field's
     // font encoding (WinAnsi, for any font but a CID-keyed one) cannot show keeps them, with warning
     // 24110 naming them: the field's look leaves them out.
@@ -253,14 +260,15 @@ public:
     // is then written into memory and reaches the host's stream, signed, when endDocument completes. Once,
     // after startDocument and before the first page ends. An empty time is the current UTC time. A
     // certificate the store does not hold throws Core::Exception 24019 and leaves the document unsigned; a
-    // second call or a call after a page was written throws Core::InvalidArgumentException.
+    // null id (24048), a second call or a call after a page was written (24049) throws
+    // Core::InvalidArgumentException.
     void setCertId(SmartPtr<PDFCertId> certId, const Core::String& name, const Core::String& location,
                    const Core::String& reason, const Core::String& fieldName, SmartPtr<TimeStamp> time = {});
     // Adds a signature field: visible on the current page, whose index (0 for the first page started) it
     // is given, with a rectangle in 96-dpi pixels from the page's top left; or invisible with a negative
-    // index. Without setCertId, or for a visible field without a current page, Core::NullPointerException;
-    // an index other than the current page's, a page already ended or a rectangle that is not finite,
-    // Core::InvalidArgumentException. A call that throws adds nothing.
+    // index. Core::Exception without setCertId (24047), or for a visible field without an open page
+    // (24029); Core::InvalidArgumentException for an index other than the current page's (24050) or a
+    // rectangle that is not finite. A call that throws adds nothing.
     void insertSignature(std::int32_t pageIndex, Drawing::RectF rect);
 
     // The PDF literal string "(...)" of the bytes (ISO 32000-1, 7.3.4.2): backspace, tab, line feed,
@@ -298,8 +306,31 @@ private:
     void writeDocumentEnd();
     // What setDocumentSecurity refuses, checked before anything of it is kept or written.
     void checkDocumentSecurity(const PDFSecurity& security) const;
-    State state_ = State::NotStarted;
-    Core::String brokenBy_;
+    // The copies of a document share where it stands, as they share its file: it starts and ends once,
+    // whichever copy calls. The page a copy opened is drawn and ended through that copy.
+    class SharedState {
+    public:
+        operator State() const noexcept { return shared_->state; }
+        SharedState& operator=(State state) noexcept
+        {
+            shared_->state = state;
+            return *this;
+        }
+        Core::String& brokenBy() noexcept { return shared_->brokenBy; }
+        const Core::String& brokenBy() const noexcept { return shared_->brokenBy; }
+
+    private:
+        struct Shared : Core::Object {
+            State state = State::NotStarted;
+            Core::String brokenBy;
+        };
+        SmartPtr<Shared> shared_ = makeSmart<Shared>();
+    };
+    SharedState state_;
+    // A page this copy opened and has not ended.
+    bool pageOpenHere() const noexcept;
+    // Refuses call while a page another copy opened is open: this copy could neither draw on it nor end it.
+    void refusePageOfAnotherCopy(const char16_t* call) const;
 
     PDFSettings settings_;
     SmartPtr<PDFStream> output_;
@@ -348,9 +379,9 @@ private:
     // draws text.
     void checkFieldArguments(const Drawing::RectF& rect, const Drawing::Matrix* matrix,
                              const SmartPtr<Drawing::Font>* font) const;
-    // What every drawer does first: the triggers' script ids resolved, a current page required, then the
+    // What every drawer does first: the triggers' script ids resolved, an open page required, then the
     // open form (null, with warning 24025, when there is none) with the arguments checked.
-    SmartPtr<PDFFormResource> beginField(XFormTriggerList& actions, const Drawing::RectF& rect,
+    SmartPtr<PDFFormResource> beginField(const char16_t* call, XFormTriggerList& actions, const Drawing::RectF& rect,
                                          const Drawing::Matrix* matrix, const SmartPtr<Drawing::Font>* font);
     // Closes the forms the host left open, so every field a page lists is written.
     void endOpenForms();
@@ -360,6 +391,11 @@ private:
     // Tagging
     // Creates the structure tree root, unless one exists, and hands it to the trailer and the catalog.
     void ensureStructTreeRoot();
+    // The tree a tag call of a started, tagged document opens in; requireMarkedTags also needs a page.
+    PDFLogicalStructure& requireTags(const char16_t* call) const;
+    PDFLogicalStructure& requireMarkedTags(const char16_t* call) const;
+    // Opens an element of the type under the current one and makes it current.
+    void openTag(const char16_t* call, PDFStructureType type);
     SmartPtr<PDFLogicalStructure> structTreeRoot_;
 
     // Signatures

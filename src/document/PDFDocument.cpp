@@ -50,9 +50,9 @@ void PDFDocument::breakDocument(const std::exception& error)
 {
     state_ = State::Broken;
     if (const auto* numbered = dynamic_cast<const Core::Exception*>(&error))
-        brokenBy_ = numbered->getMessage();
+        state_.brokenBy() = numbered->getMessage();
     else
-        brokenBy_ = Core::String::fromUtf8(error.what());
+        state_.brokenBy() = Core::String::fromUtf8(error.what());
 }
 
 template <class Step>
@@ -72,7 +72,7 @@ void PDFDocument::writeStep(Step&& step)
 void PDFDocument::requireOpen(const char16_t* call) const
 {
     if (state_ == State::Broken || output_->hasFailed()) {
-        const Core::String reason = state_ == State::Broken ? brokenBy_ : output_->failure();
+        const Core::String reason = state_ == State::Broken ? state_.brokenBy() : output_->failure();
         throwAtCodeLocation(Core::Exception(24031, Core::VariantArray{Core::String(call), reason}), "PDFDocument",
                             __LINE__);
     }
@@ -85,6 +85,9 @@ void PDFDocument::requireStarted(const char16_t* call) const
     requireOpen(call);
     if (state_ == State::NotStarted)
         throwAtCodeLocation(Core::Exception(24027, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
+    // The catalog and the pages are made by the start, in the copy that started.
+    if (!pages_)
+        throwAtCodeLocation(Core::Exception(24054, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
 }
 
 void PDFDocument::requirePage(const char16_t* call) const
@@ -92,6 +95,18 @@ void PDFDocument::requirePage(const char16_t* call) const
     requireStarted(call);
     if (state_ != State::InPage)
         throwAtCodeLocation(Core::Exception(24029, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
+    refusePageOfAnotherCopy(call);
+}
+
+bool PDFDocument::pageOpenHere() const noexcept
+{
+    return currentPage_ && !currentPageWritten_;
+}
+
+void PDFDocument::refusePageOfAnotherCopy(const char16_t* call) const
+{
+    if (state_ == State::InPage && !pageOpenHere())
+        throwAtCodeLocation(Core::Exception(24052, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
 }
 
 void PDFDocument::startDocument()
@@ -159,6 +174,7 @@ void PDFDocument::writePendingPage()
 void PDFDocument::startPage(const Drawing::SizeF& size)
 {
     requireStarted(u"startPage");
+    refusePageOfAnotherCopy(u"startPage");
     const NumberCheck check(*trailer_, u"startPage");
     check.positive(size.width, u"the page width");
     check.positive(size.height, u"the page height");
@@ -187,6 +203,8 @@ void PDFDocument::endPage()
 void PDFDocument::endDocument()
 {
     requireStarted(u"endDocument");
+    // The page tree would name the other copy's page, which only that copy can write.
+    refusePageOfAnotherCopy(u"endDocument");
     try {
         writeDocumentEnd();
     } catch (const std::exception& error) {
@@ -225,13 +243,12 @@ void PDFDocument::writeDocumentEnd()
 
 void PDFDocument::overrideSettings(PDFSettings& settings)
 {
+    requireOpen(u"overrideSettings");
     PDFTrailer& document = *trailer_;
     const bool pdfa = settings.standard == PDFA1a || settings.standard == PDFA1b;
     const bool strict = pdfa || settings.standard == PDFX1a;
     const bool tagged = settings.standard == PDFA1a || settings.standard == TaggedPDF;
     // Everything that can refuse comes first, so a refused override leaves the document as it was.
-    if ((strict || tagged) && !catalog_)
-        Core::throwNullPointer();
     if (strict) {
         // What was encrypted is in the file already and cannot be taken back; dropping the host's
         // passwords from here on would leave a file half encrypted, so the standard is refused.
@@ -258,10 +275,11 @@ void PDFDocument::overrideSettings(PDFSettings& settings)
     const bool scriptsAllowed = !document.isPDFA() && !document.isPDFX();
     document.setSettings(settings);
     // A structure tree or an output intent that already exists is kept: under PDF/A a replaced one
-    // would leave its numbers without objects.
-    if (tagged)
+    // would leave its numbers without objects. Before the start there is no catalog yet: startDocument
+    // makes both for the settings it finds.
+    if (tagged && catalog_)
         ensureStructTreeRoot();
-    if (strict)
+    if (strict && catalog_)
         catalog_->ensureOutputIntent();
     // The viewer preferences are written with the file tail, so they follow the latest settings; an
     // existing object is kept, so its number keeps its object.

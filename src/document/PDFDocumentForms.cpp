@@ -147,15 +147,17 @@ void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing:
     }
 }
 
-SmartPtr<PDFFormResource> PDFDocument::beginField(XFormTriggerList& actions, const Drawing::RectF& rect,
-                                                  const Drawing::Matrix* matrix, const SmartPtr<Drawing::Font>* font)
+SmartPtr<PDFFormResource> PDFDocument::beginField(const char16_t* call, XFormTriggerList& actions,
+                                                  const Drawing::RectF& rect, const Drawing::Matrix* matrix,
+                                                  const SmartPtr<Drawing::Font>* font)
 {
-    requireOpen(u"A form field drawer");
+    requireOpen(call);
     foToPdfIds(actions);
-    if (!currentPage_)
-        Core::throwNullPointer();
+    requirePage(call);
     if (!handleMissingForm())
         return nullptr;
+    if (font && !*font)
+        throwAtCodeLocation(Core::InvalidArgumentException(24051, {Core::String(call)}), "PDFDocumentForms", __LINE__);
     checkFieldArguments(rect, matrix, font);
     return formStack_.back();
 }
@@ -164,7 +166,7 @@ void PDFDocument::drawButton(Core::String& name, Core::String& caption, Drawing:
                              SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
                              XFormTriggerList& actions, SmartPtr<Drawing::Font> font, Drawing::Matrix, bool editable)
 {
-    const SmartPtr<PDFFormResource> form = beginField(actions, rect, nullptr, &font);
+    const SmartPtr<PDFFormResource> form = beginField(u"drawButton", actions, rect, nullptr, &font);
     if (!form)
         return;
     PDFPage& page = *currentPage_;
@@ -183,7 +185,7 @@ void PDFDocument::drawSubmit(Core::String& name, Core::String& caption, Drawing:
                              XFormTriggerList& actions, SmartPtr<Drawing::Font> font, Drawing::Matrix, Core::String url,
                              Core::String, bool editable)
 {
-    const SmartPtr<PDFFormResource> form = beginField(actions, rect, nullptr, &font);
+    const SmartPtr<PDFFormResource> form = beginField(u"drawSubmit", actions, rect, nullptr, &font);
     if (!form)
         return;
     PDFPage& page = *currentPage_;
@@ -200,7 +202,7 @@ void PDFDocument::drawCheckbox(Core::String& name, bool checked, Drawing::RectF&
                                SmartPtr<Drawing::Color> foreground, SmartPtr<Drawing::Color> background,
                                XFormTriggerList& actions, Drawing::Matrix matrix, Core::String onState, bool editable)
 {
-    const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, nullptr);
+    const SmartPtr<PDFFormResource> form = beginField(u"drawCheckbox", actions, rect, &matrix, nullptr);
     if (!form)
         return;
     PDFPage& page = *currentPage_;
@@ -217,7 +219,7 @@ void PDFDocument::drawTextField(Core::String& name, Core::String& value, int max
                                 SmartPtr<Drawing::Color> background, XFormTriggerList& actions, Drawing::Matrix matrix,
                                 SmartPtr<Drawing::Font> font, bool editable)
 {
-    const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, &font);
+    const SmartPtr<PDFFormResource> form = beginField(u"drawTextField", actions, rect, &matrix, &font);
     if (!form)
         return;
     PDFPage& page = *currentPage_;
@@ -238,7 +240,7 @@ void PDFDocument::drawSignatureField(Core::String& name, Core::String& value, in
                                      SmartPtr<Drawing::Color> background, XFormTriggerList& actions,
                                      Drawing::Matrix matrix, SmartPtr<Drawing::Font> font, bool editable)
 {
-    const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, &font);
+    const SmartPtr<PDFFormResource> form = beginField(u"drawSignatureField", actions, rect, &matrix, &font);
     if (!form)
         return;
     PDFPage& page = *currentPage_;
@@ -262,7 +264,7 @@ void PDFDocument::drawRadioButton(Core::String& name, Core::String& value, Drawi
     // could never be told from its own off state.
     if (value == Core::String(u"Off"))
         throwAtCodeLocation(Core::Exception(24100), "PDFDocumentForms", __LINE__);
-    const SmartPtr<PDFFormResource> form = beginField(actions, rect, &matrix, nullptr);
+    const SmartPtr<PDFFormResource> form = beginField(u"drawRadioButton", actions, rect, &matrix, nullptr);
     if (!form)
         return;
     PDFPage& page = *currentPage_;

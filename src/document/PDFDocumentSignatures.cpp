@@ -45,13 +45,14 @@ void PDFDocument::setCertId(SmartPtr<PDFCertId> certId, const Core::String& name
                             const Core::String& reason, const Core::String& fieldName, SmartPtr<TimeStamp> time)
 {
     requireStarted(u"setCertId");
+    if (!certId)
+        throwAtCodeLocation(Core::InvalidArgumentException(24048, {}), "PDFDocument", __LINE__);
     const PDFCertId& id = *certId;
     // The signed file is assembled in memory and copied behind the header the host's stream holds, so
     // nothing past that header may have been written yet; and a document has one signature.
     const std::uint64_t headerLength = trailer_->getHeader().size() + sizeof binaryComment;
     if (certId_ || output_->getPosition() != headerLength)
-        throwAtCodeLocation(Core::InvalidArgumentException(u"a signature is set up once, before the first page ends"),
-                            "PDFSignature", 60);
+        throwAtCodeLocation(Core::InvalidArgumentException(24049, {}), "PDFDocument", __LINE__);
 
     const bool timeGiven = static_cast<bool>(time);
     if (!timeGiven)
@@ -77,17 +78,19 @@ void PDFDocument::insertSignature(std::int32_t pageIndex, Drawing::RectF rect)
     requireStarted(u"insertSignature");
     // Refused here rather than when the document ends, where the file tail would be left half written.
     if (!signatureContents_)
-        Core::throwNullPointer();
+        throwAtCodeLocation(Core::Exception(24047), "PDFDocument", __LINE__);
     if (!isFinite(rect))
         throwAtCodeLocation(Core::InvalidArgumentException(u"the signature rectangle is not finite"), "PDFSignature", 93);
     PDFPage* page = nullptr;
     if (pageIndex >= 0) {
-        page = &*currentPage_;
         // The current page lists the widget, whose /P and rectangle follow the index: both must be that
         // page, and it must not be written yet.
-        if (pageIndex != getPageCount() - 1 || currentPageWritten_)
-            throwAtCodeLocation(Core::InvalidArgumentException(u"a visible signature belongs on the current page"),
-                                "PDFSignature", 100);
+        requirePage(u"insertSignature");
+        page = &*currentPage_;
+        if (pageIndex != currentPageIndex())
+            throwAtCodeLocation(Core::InvalidArgumentException(
+                                    24050, {std::int64_t{currentPageIndex()}, std::int64_t{pageIndex}}),
+                                "PDFDocument", __LINE__);
     }
     SmartPtr<PDFSignature> field = makeSmart<PDFSignature>(trailer_, signatureMetadata_, signatureContents_, pageIndex, rect);
     if (page)

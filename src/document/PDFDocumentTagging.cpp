@@ -22,11 +22,11 @@ void refuseInsideMarked(const PDFStructureElement* current)
 }
 
 // The element the next tag call opens under.
-SmartPtr<PDFStructureElement> openParent(PDFLogicalStructure& root)
+SmartPtr<PDFStructureElement> openParent(PDFLogicalStructure& root, const char16_t* call)
 {
     SmartPtr<PDFStructureElement> current = root.getCurrentElement();
     if (!current)
-        Core::throwNullPointer();
+        throwAtCodeLocation(Core::Exception(24046, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
     refuseInsideMarked(current.get());
     return current;
 }
@@ -37,22 +37,14 @@ void open(PDFLogicalStructure& root, const SmartPtr<PDFStructureElement>& elemen
     root.setCurrentElement(element);
 }
 
-void openTag(const SmartPtr<PDFLogicalStructure>& structTreeRoot, PDFTrailer* trailer, PDFStructureType type)
-{
-    PDFLogicalStructure& root = *structTreeRoot;
-    const SmartPtr<PDFStructureElement> parent = openParent(root);
-    open(root, makeSmart<PDFStructureElement>(trailer, parent, type, false));
-}
-
 // Opens a marked element on the current page and begins its marked-content sequence there; setText
 // gives the element its text before it registers. currentIndex is the index of the current page, -1 once
 // it has ended.
 template <class SetText>
-void openMarkedTag(const SmartPtr<PDFLogicalStructure>& structTreeRoot, PDFTrailer* trailer, const SmartPtr<PDFPage>& currentPage,
+void openMarkedTag(PDFLogicalStructure& root, const char16_t* call, PDFTrailer* trailer, const SmartPtr<PDFPage>& currentPage,
                    int currentIndex, PDFStructureType type, int pageIndex, SetText setText)
 {
-    PDFLogicalStructure& root = *structTreeRoot;
-    const SmartPtr<PDFStructureElement> parent = openParent(root);
+    const SmartPtr<PDFStructureElement> parent = openParent(root, call);
     PDFPage& page = *currentPage;
     // The marked content goes to the current page, and the MCID counts on it: an element registered
     // under another page would share its MCID with one of that page's own.
@@ -70,6 +62,30 @@ void noText(PDFStructureElement&) {}
 
 } // namespace
 
+PDFLogicalStructure& PDFDocument::requireTags(const char16_t* call) const
+{
+    // The tree is made when a tagged document starts, or when an override makes a started one tagged.
+    requireStarted(call);
+    if (!structTreeRoot_)
+        throwAtCodeLocation(Core::Exception(24045, Core::VariantArray{Core::String(call)}), "PDFDocument", __LINE__);
+    return *structTreeRoot_;
+}
+
+void PDFDocument::openTag(const char16_t* call, PDFStructureType type)
+{
+    PDFLogicalStructure& root = requireTags(call);
+    const SmartPtr<PDFStructureElement> parent = openParent(root, call);
+    open(root, makeSmart<PDFStructureElement>(trailer_.get(), parent, type, false));
+}
+
+PDFLogicalStructure& PDFDocument::requireMarkedTags(const char16_t* call) const
+{
+    PDFLogicalStructure& root = requireTags(call);
+    // The marked content goes into the current page's content stream.
+    requirePage(call);
+    return root;
+}
+
 void PDFDocument::ensureStructTreeRoot()
 {
     // The catalog is asked for first, so a call before startDocument takes no number.
@@ -83,7 +99,7 @@ void PDFDocument::ensureStructTreeRoot()
 
 void PDFDocument::tagPart(const Core::String& language)
 {
-    PDFLogicalStructure& root = *structTreeRoot_;
+    PDFLogicalStructure& root = requireTags(u"tagPart");
     refuseInsideMarked(root.getCurrentElement().get());
     const SmartPtr<PDFStructureElement> part =
         makeSmart<PDFStructureElement>(trailer_.get(), root.getRootElement(), PDFStructureType::Part, false);
@@ -94,67 +110,69 @@ void PDFDocument::tagPart(const Core::String& language)
     open(root, part);
 }
 
-void PDFDocument::tagDiv() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::Div); }
-void PDFDocument::tagSect() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::Sect); }
-void PDFDocument::tagParagraph() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::P); }
-void PDFDocument::tagList() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::L); }
-void PDFDocument::tagListItem() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::LI); }
-void PDFDocument::tagListItemLabel() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::Lbl); }
-void PDFDocument::tagListItemBody() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::LBody); }
-void PDFDocument::tagTable() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::Table); }
-void PDFDocument::tagTableHeader() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::THead); }
-void PDFDocument::tagTableBody() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::TBody); }
-void PDFDocument::tagTableFooter() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::TFoot); }
-void PDFDocument::tagTableRow() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::TR); }
-void PDFDocument::tagSpan() { openTag(structTreeRoot_, trailer_.get(), PDFStructureType::Span); }
+void PDFDocument::tagDiv() { openTag(u"tagDiv", PDFStructureType::Div); }
+void PDFDocument::tagSect() { openTag(u"tagSect", PDFStructureType::Sect); }
+void PDFDocument::tagParagraph() { openTag(u"tagParagraph", PDFStructureType::P); }
+void PDFDocument::tagList() { openTag(u"tagList", PDFStructureType::L); }
+void PDFDocument::tagListItem() { openTag(u"tagListItem", PDFStructureType::LI); }
+void PDFDocument::tagListItemLabel() { openTag(u"tagListItemLabel", PDFStructureType::Lbl); }
+void PDFDocument::tagListItemBody() { openTag(u"tagListItemBody", PDFStructureType::LBody); }
+void PDFDocument::tagTable() { openTag(u"tagTable", PDFStructureType::Table); }
+void PDFDocument::tagTableHeader() { openTag(u"tagTableHeader", PDFStructureType::THead); }
+void PDFDocument::tagTableBody() { openTag(u"tagTableBody", PDFStructureType::TBody); }
+void PDFDocument::tagTableFooter() { openTag(u"tagTableFooter", PDFStructureType::TFoot); }
+void PDFDocument::tagTableRow() { openTag(u"tagTableRow", PDFStructureType::TR); }
+void PDFDocument::tagSpan() { openTag(u"tagSpan", PDFStructureType::Span); }
 
 void PDFDocument::tagTableCell(bool header)
 {
-    openTag(structTreeRoot_, trailer_.get(), header ? PDFStructureType::TH : PDFStructureType::TD);
+    openTag(u"tagTableCell", header ? PDFStructureType::TH : PDFStructureType::TD);
 }
 
 void PDFDocument::tagSpanAndMark(int pageIndex, const Core::String& language)
 {
     // The language is kept even when empty; an empty one writes no /Lang.
-    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Span, pageIndex,
+    openMarkedTag(requireMarkedTags(u"tagSpanAndMark"), u"tagSpanAndMark", trailer_.get(), currentPage_,
+                  currentPageIndex(), PDFStructureType::Span, pageIndex,
                   [&language](PDFStructureElement& span) { span.setLang(language); });
     markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagFigureAndMark(int pageIndex, const Core::String& alternateText)
 {
-    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Figure, pageIndex,
+    openMarkedTag(requireMarkedTags(u"tagFigureAndMark"), u"tagFigureAndMark", trailer_.get(), currentPage_,
+                  currentPageIndex(), PDFStructureType::Figure, pageIndex,
                   [&alternateText](PDFStructureElement& figure) { figure.setAlternateText(alternateText); });
     markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagLinkAndMark(int pageIndex)
 {
-    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Link, pageIndex, noText);
+    openMarkedTag(requireMarkedTags(u"tagLinkAndMark"), u"tagLinkAndMark", trailer_.get(), currentPage_,
+                  currentPageIndex(), PDFStructureType::Link, pageIndex, noText);
     markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::tagNoteAndMark(int pageIndex)
 {
-    openMarkedTag(structTreeRoot_, trailer_.get(), currentPage_, currentPageIndex(), PDFStructureType::Note, pageIndex, noText);
+    openMarkedTag(requireMarkedTags(u"tagNoteAndMark"), u"tagNoteAndMark", trailer_.get(), currentPage_,
+                  currentPageIndex(), PDFStructureType::Note, pageIndex, noText);
     markedContentStack_.push_back(MarkedContentKind::Tag);
 }
 
 void PDFDocument::endTag()
 {
-    PDFLogicalStructure& root = *structTreeRoot_;
-    const SmartPtr<PDFStructureElement> current = root.getCurrentElement();
+    PDFLogicalStructure& root = requireTags(u"endTag");
     // A marked element ends with its marked content, which only endTagAndMark closes.
-    refuseInsideMarked(current.get());
+    const SmartPtr<PDFStructureElement> current = openParent(root, u"endTag");
     // Closing the Document element leaves no current element.
     root.setCurrentElement(current->getParent());
 }
 
 void PDFDocument::endTagAndMark()
 {
-    // The page is asked for first, so a call without one closes nothing.
+    PDFLogicalStructure& root = requireMarkedTags(u"endTagAndMark");
     PDFPage& page = *currentPage_;
-    PDFLogicalStructure& root = *structTreeRoot_;
     const SmartPtr<PDFStructureElement> current = root.getCurrentElement();
     // The EMC ends the innermost sequence of this page: it must be the current element's own. A tag
     // that a page ended has been closed with it.

@@ -332,6 +332,8 @@ void PDFPage::drawText(const Core::String& text, int, float x, float y, float ch
     if (!stroked && !filled)
         return;
     const SmartPtr<Drawing::Font> font = graphicsState_->getFont();
+    if (!font)
+        throwAtCodeLocation(Core::Exception(24053), "PDFPage", __LINE__);
     activateFont(font);
     PDFFontResourceManager& manager = *currentFontManager_;
     // Itemised and shaped once: the glyphs collected are the glyphs drawn.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drawpdf/PDFCertId.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/PDFSecurity.h"
 #include "drawpdf/core/Application.h"
@@ -28,7 +29,9 @@ namespace {
 
 using namespace drawpdf::test;
 using Drawing::PDF::PDFDocument;
+using Drawing::PDF::PDFCertId;
 using Drawing::PDF::PDFSettings;
+using Drawing::PDF::XFormTriggerList;
 
 const Drawing::SizeF a5{420, 595};
 const float nan = std::nanf("");
@@ -114,6 +117,49 @@ SmartPtr<Drawing::Path> path(std::initializer_list<Drawing::PathCommand> command
     for (const Drawing::PathCommand& command : commands)
         result->addCommand(command);
     return result;
+}
+
+PDFSettings tagged()
+{
+    return uncompressed(Drawing::PDF::TaggedPDF);
+}
+
+void documentElementClosed(PDFDocument& d)
+{
+    inPage(d);
+    d.endTag();
+}
+
+void formWithoutPage(PDFDocument& d)
+{
+    d.startDocument();
+    d.beginForm();
+}
+void formOnEndedPage(PDFDocument& d)
+{
+    pageEnded(d);
+    d.beginForm();
+}
+void formInPage(PDFDocument& d)
+{
+    inPage(d);
+    d.beginForm();
+}
+void checkbox(PDFDocument& d)
+{
+    Core::String name = u"box";
+    Drawing::RectF rect(10, 10, 20, 20);
+    XFormTriggerList actions;
+    d.drawCheckbox(name, true, rect, nullptr, nullptr, actions, Drawing::Matrix(), u"Yes", true);
+}
+// The refused field's form goes on: a field drawn after the refusal belongs to it.
+void endFormAndPage(PDFDocument& d)
+{
+    page(d, u"After");
+    checkbox(d);
+    d.endForm();
+    d.endPage();
+    d.endDocument();
 }
 
 PDFSettings withPasswords(const char16_t* user, const char16_t* owner, int standard = Drawing::PDF::PlainPDF)
@@ -229,6 +275,48 @@ TEST_F(LifeCycle, RefusedCallsChangeNothing)
          endPageAndDocument, {"Before"}},
         {"merged output stream null", uncompressed(), inPage, [](PDFDocument& d) { d.setMergedOutputStream(nullptr); }, 24041,
          endPageAndDocument, {"Before"}},
+        // Calls that need something the host has not set up.
+        {"tag in an untagged document", uncompressed(), inPage, [](PDFDocument& d) { d.tagParagraph(); }, 24045,
+         endPageAndDocument, {"Before"}},
+        {"tag before startDocument", tagged(), nothing, [](PDFDocument& d) { d.tagDiv(); }, 24027, startAndEnd, {"After"}},
+        {"tag after endDocument", tagged(), finished, [](PDFDocument& d) { d.tagPart(u"en"); }, 24030, nothing, {"Before"}},
+        {"marked tag without a page", tagged(), pageEnded, [](PDFDocument& d) { d.tagSpanAndMark(0, u""); }, 24029,
+         anotherPageAndEnd, {"Before", "After"}},
+        {"endTagAndMark without a page", tagged(), started, [](PDFDocument& d) { d.endTagAndMark(); }, 24029,
+         anotherPageAndEnd, {"After"}},
+        {"tag after the Document element closed", tagged(), documentElementClosed, [](PDFDocument& d) { d.tagSect(); },
+         24046, endPageAndDocument, {"Before"}},
+        {"endTag after the Document element closed", tagged(), documentElementClosed, [](PDFDocument& d) { d.endTag(); },
+         24046, endPageAndDocument, {"Before"}},
+        {"tagged override after endDocument", uncompressed(), finished,
+         [](PDFDocument& d) {
+             PDFSettings settings = tagged();
+             d.overrideSettings(settings);
+         },
+         24030, nothing, {"Before"}},
+        {"insertSignature without setCertId", uncompressed(), inPage,
+         [](PDFDocument& d) { d.insertSignature(0, Drawing::RectF(10, 10, 50, 20)); }, 24047, endPageAndDocument, {"Before"}},
+        {"setCertId without an id", uncompressed(), inPage,
+         [](PDFDocument& d) { d.setCertId(nullptr, u"", u"", u"", u"", {}); }, 24048, endPageAndDocument, {"Before"}},
+        {"setCertId after a page ended", uncompressed(), pageEnded,
+         [](PDFDocument& d) { d.setCertId(makeSmart<PDFCertId>(u"CN=Host", u"CN=Host"), u"", u"", u"", u"", {}); }, 24049,
+         anotherPageAndEnd, {"Before", "After"}},
+        {"form field without a page", uncompressed(), formWithoutPage, checkbox, 24029, endFormAndPage, {"After"}},
+        {"form field on an ended page", uncompressed(), formOnEndedPage, checkbox, 24029, endFormAndPage,
+         {"Before", "After"}},
+        {"form field without a font", uncompressed(), formInPage,
+         [](PDFDocument& d) {
+             Core::String name = u"field", value = u"v";
+             Drawing::RectF rect(10, 10, 100, 20);
+             XFormTriggerList actions;
+             d.drawTextField(name, value, 0, false, false, rect, nullptr, nullptr, actions, Drawing::Matrix(), nullptr, true);
+         },
+         24051, [](PDFDocument& d) { d.endForm(); endPageAndDocument(d); }, {"Before"}},
+        {"text before setFont", uncompressed(), [](PDFDocument& d) {
+             d.startDocument();
+             d.startPage(a5);
+         },
+         [](PDFDocument& d) { d.drawText(u"Lost", 0, 10, 10, 0, false); }, 24053, anotherPageAndEnd, {"After"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,6 +437,63 @@ TEST_F(LifeCycle, FailingStreamBreaksTheDocument)
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("%%EOF"), std::string::npos);
         }
     }
+}
+
+// The calls of a broken document that need what the break left: the structure tree, the settings.
+TEST_F(LifeCycle, BrokenDocumentRefusesTagsAndOverrides)
+{
+    auto stream = makeSmart<FlakyStream>(4);
+    PDFDocument doc(stream, tagged());
+    doc.startDocument();
+    page(doc, u"One");
+    ASSERT_EQ(messageOf([&] { doc.endPage(); }), 24032);
+    PDFSettings pdfa = uncompressed(Drawing::PDF::PDFA1b);
+    const std::function<void()> calls[] = {
+        [&] { doc.tagPart(u"en"); }, [&] { doc.tagParagraph(); }, [&] { doc.endTag(); },
+        [&] { doc.tagSpanAndMark(0, u""); }, [&] { doc.endTagAndMark(); }, [&] { doc.overrideSettings(pdfa); },
+        [&] { doc.insertSignature(-1, Drawing::RectF()); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(messageOf(call), 24031);
+    EXPECT_TRUE(doc.isTagged());
+    EXPECT_EQ(messageOf([&] { doc.endDocument(); }), 24031);
+    const std::vector<std::uint8_t>& bytes = stream->bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("%%EOF"), std::string::npos);
+}
+
+// Copies of a document write one file: it starts and ends once, whichever copy calls, and a page is
+// drawn and ended through the copy that opened it.
+TEST_F(LifeCycle, CopiesShareTheLifeCycle)
+{
+    MemoryDocument file(uncompressed());
+    PDFDocument& doc = *file.document;
+    PDFDocument early(doc);
+    PDFDocument assignedEarly(early);
+    assignedEarly = doc;
+    doc.startDocument();
+    const std::string header = file.bytes();
+    EXPECT_EQ(messageOf([&] { early.startDocument(); }), 24028);
+    EXPECT_EQ(messageOf([&] { assignedEarly.startDocument(); }), 24028);
+    // The pages the start made are not theirs.
+    EXPECT_EQ(messageOf([&] { early.startPage(a5); }), 24054);
+    EXPECT_EQ(messageOf([&] { assignedEarly.endDocument(); }), 24054);
+    EXPECT_EQ(file.bytes(), header);
+    PDFDocument copy(doc);
+    PDFDocument assigned(early);
+    assigned = doc;
+    page(copy, u"Copy");
+    for (const auto& refused : std::initializer_list<std::function<void()>>{
+             [&] { doc.drawLine(0, 0, 10, 10); }, [&] { doc.endPage(); }, [&] { doc.startPage(a5); },
+             [&] { doc.endDocument(); }, [&] { assigned.setStroke(pen(1)); }})
+        EXPECT_EQ(messageOf(refused), 24052);
+    copy.endPage();
+    endedPage(doc, u"Original");
+    assigned.endDocument();
+    EXPECT_EQ(messageOf([&] { doc.endDocument(); }), 24030);
+    EXPECT_EQ(messageOf([&] { copy.startPage(a5); }), 24030);
+    const std::string text = pdfText(checkPdf(file.bytes()));
+    EXPECT_NE(text.find("Copy"), std::string::npos);
+    EXPECT_NE(text.find("Original"), std::string::npos);
 }
 
 TEST_F(LifeCycle, FailingSeekBreaksTheDocument)

@@ -154,9 +154,9 @@ TEST(PDFDocument, CallsBeforeStartAreRefused)
     EXPECT_THROW(file.document->drawLine(0, 0, 1, 1), Core::Exception);
     PDFSettings pdfa;
     pdfa.standard = PDFA1b;
-    // A refused override changes nothing.
-    EXPECT_THROW(file.document->overrideSettings(pdfa), Core::NullPointerException);
-    EXPECT_EQ(file.document->getSettings().standard, PlainPDF);
+    // An override before the start writes nothing: it is what the document starts with.
+    file.document->overrideSettings(pdfa);
+    EXPECT_EQ(file.document->getSettings().standard, PDFA1b);
     EXPECT_EQ(file.sink->size(), 0u);
 }
 

@@ -11,6 +11,7 @@
 #include "support/Documents.h"
 #include "support/FileReadBack.h"
 #include "support/Readers.h"
+#include "support/Refusal.h"
 #include "support/TestDrawing.h"
 
 namespace {
@@ -368,9 +369,11 @@ TEST(DocumentForm, RefusedFieldsLeaveAValidDocument)
         Core::String name = u"field", value = u"v";
         EXPECT_THROW(doc.drawTextField(name, value, 0, false, false, rect, nullptr, nullptr, actions, Drawing::Matrix(),
                                        nullptr, true),
-                     Core::NullPointerException);
-        EXPECT_THROW(doc.drawButton(name, value, rect, nullptr, nullptr, actions, nullptr, Drawing::Matrix(), true),
-                     Core::NullPointerException);
+                     Core::InvalidArgumentException);
+        EXPECT_EQ(refusalOf([&] {
+                      doc.drawButton(name, value, rect, nullptr, nullptr, actions, nullptr, Drawing::Matrix(), true);
+                  }),
+                  24051);
         const auto missing = makeSmart<Drawing::Font>(Core::String(u"No Such Family Anywhere"), 10.0f);
         EXPECT_THROW(doc.drawSignatureField(name, value, 0, false, false, rect, nullptr, nullptr, actions,
                                             Drawing::Matrix(), missing, true),
@@ -418,7 +421,7 @@ TEST(DocumentForm, NoFieldOnAnEndedPage)
         SCOPED_TRACE(call.kind);
         Drawing::RectF rect(40, 40, 120, 24);
         XFormTriggerList actions;
-        EXPECT_THROW(call.draw(doc, rect, actions, Drawing::Matrix()), Core::InvalidArgumentException);
+        EXPECT_EQ(refusalOf([&] { call.draw(doc, rect, actions, Drawing::Matrix()); }), 24029);
     }
     doc.endForm();
     doc.endDocument();
@@ -438,7 +441,7 @@ TEST(DocumentForm, NoCurrentPageThrowsAfterTheTriggersAreResolved)
     doc.beginForm();
     XFormTriggerList actions = {{2, MouseDown}};
     Drawing::RectF rect(0, 0, 10, 10);
-    EXPECT_THROW(kind("checkbox").draw(doc, rect, actions, Drawing::Matrix()), Core::NullPointerException);
+    EXPECT_EQ(refusalOf([&] { kind("checkbox").draw(doc, rect, actions, Drawing::Matrix()); }), 24029);
     EXPECT_EQ(actions, (XFormTriggerList{{3, MouseDown}}));
     doc.endForm();
     doc.startPage(a4);

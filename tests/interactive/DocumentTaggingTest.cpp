@@ -13,6 +13,7 @@
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/Refusal.h"
 #include "support/TestDrawing.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST(DocumentTagging, WithoutATreeEveryTagCallThrowsAndChangesNothing)
     const std::string untouched = writeDocument({square}, {}, uncompressed());
     const std::string pdf = writeDocument({square}, [&](PDFDocument& doc, int) {
         for (std::size_t i = 0; i < std::size(calls); ++i)
-            EXPECT_THROW(calls[i](doc), Core::NullPointerException) << "call " << i;
+            EXPECT_EQ(refusalOf([&] { calls[i](doc); }), 24045) << "call " << i;
     }, uncompressed());
     EXPECT_EQ(xrefSize(pdf), xrefSize(untouched));
     EXPECT_EQ(contentStream(pdf), contentStream(untouched));
@@ -508,8 +509,8 @@ TEST(DocumentTagging, FailedCallsTakeNoNumber)
     auto& doc = *file.document;
     doc.startDocument();
     // No page yet: the marked calls need one.
-    EXPECT_THROW(doc.tagSpanAndMark(0, u"en"), Core::NullPointerException);
-    EXPECT_THROW(doc.endTagAndMark(), Core::NullPointerException);
+    EXPECT_EQ(refusalOf([&] { doc.tagSpanAndMark(0, u"en"); }), 24029);
+    EXPECT_EQ(refusalOf([&] { doc.endTagAndMark(); }), 24029);
     doc.startPage(square);
     doc.setTransform(Drawing::Matrix());
     // A page index that names no page.
@@ -528,8 +529,6 @@ TEST(DocumentTagging, FailedCallsTakeNoNumber)
         try {
             call();
             ADD_FAILURE() << "a tag opened inside a marked tag";
-        } catch (const Core::NullPointerException&) {
-            ADD_FAILURE() << "refused for the wrong reason";
         } catch (const Core::Exception& e) {
             EXPECT_EQ(e.getMessageNumber(), 24102);
         }
@@ -538,9 +537,9 @@ TEST(DocumentTagging, FailedCallsTakeNoNumber)
     doc.endTag();
     // Closing the Document element leaves no current element: only tagPart can open anything then.
     doc.endTag();
-    EXPECT_THROW(doc.endTag(), Core::NullPointerException);
-    EXPECT_THROW(doc.tagDiv(), Core::NullPointerException);
-    EXPECT_THROW(doc.tagLinkAndMark(0), Core::NullPointerException);
+    EXPECT_EQ(refusalOf([&] { doc.endTag(); }), 24046);
+    EXPECT_EQ(refusalOf([&] { doc.tagDiv(); }), 24046);
+    EXPECT_EQ(refusalOf([&] { doc.tagLinkAndMark(0); }), 24046);
     doc.tagPart(u"en");
     span(doc, 0, u"After", 60);
     doc.endTag();
@@ -582,8 +581,6 @@ TEST(DocumentTagging, OverriddenSettingsMakeTheTreeOnce)
     MemoryDocument file(uncompressed());
     auto& doc = *file.document;
     PDFSettings tagged = uncompressed(TaggedPDF);
-    // Before the document starts there is no catalog to name the tree: nothing changes.
-    EXPECT_THROW(doc.overrideSettings(tagged), Core::NullPointerException);
     doc.startDocument();
     EXPECT_FALSE(doc.isTagged());
     doc.overrideSettings(tagged);
@@ -600,6 +597,30 @@ TEST(DocumentTagging, OverriddenSettingsMakeTheTreeOnce)
     EXPECT_EQ(countOf(pdf, "/Type /StructTreeRoot"), 1);
     EXPECT_NE(pdf.find("/StructTreeRoot 3 0 R\n"), std::string::npos);
     EXPECT_EQ(structureOf(checkPdf(pdf)), "Document[Span(0@1) Span(1@1)]");
+}
+
+TEST(DocumentTagging, OverrideBeforeTheStartIsWhatTheDocumentStartsWith)
+{
+    MemoryDocument file(uncompressed());
+    auto& doc = *file.document;
+    PDFSettings settings = uncompressed(PDFA1a);
+    doc.overrideSettings(settings);
+    EXPECT_TRUE(doc.isTagged());
+    EXPECT_EQ(file.sink->size(), 0u);
+    // Tags need the tree, which the start makes.
+    EXPECT_EQ(refusalOf([&] { doc.tagPart(u"en"); }), 24027);
+    doc.startDocument();
+    doc.startPage(square);
+    doc.setTransform(Drawing::Matrix());
+    doc.tagPart(u"en");
+    span(doc, 0, u"Tagged", 30);
+    doc.endTag();
+    doc.endPage();
+    doc.endDocument();
+    const std::string pdf = file.bytes();
+    EXPECT_EQ(countOf(pdf, "/Type /StructTreeRoot"), 1);
+    expectPdfA1(pdf, 'A');
+    EXPECT_EQ(structureOf(TempPdf(pdf)), "Document[Part{en}[Span(0@1)]]");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "support/ConformanceCheck.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/Refusal.h"
 #include "support/SigningIdentities.h"
 #include "support/TestDrawing.h"
 
@@ -442,15 +443,18 @@ TEST_F(SignatureTest, MisuseIsRefusedBeforeAnythingIsWritten)
     PDFDocument& doc = *file.document;
     doc.startDocument();
     doc.startPage(a4);
-    EXPECT_THROW(doc.insertSignature(0, Drawing::RectF(0, 0, 10, 10)), Core::NullPointerException);
-    EXPECT_THROW(doc.setCertId(SmartPtr<PDFCertId>(), u"", u"", u"", u"", {}), Core::NullPointerException);
+    EXPECT_EQ(refusalOf([&] { doc.insertSignature(0, Drawing::RectF(0, 0, 10, 10)); }), 24047);
+    EXPECT_EQ(refusalOf([&] { doc.insertSignature(-1, Drawing::RectF()); }), 24047);
+    EXPECT_THROW(doc.setCertId(SmartPtr<PDFCertId>(), u"", u"", u"", u"", {}), Core::InvalidArgumentException);
     doc.setCertId(rsa(), u"", u"", u"", u"", {});
     EXPECT_THROW(doc.setCertId(rsa(), u"", u"", u"", u"", {}), Core::InvalidArgumentException);
+    EXPECT_EQ(refusalOf([&] { doc.setCertId(rsa(), u"", u"", u"", u"", {}); }), 24049);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_THROW(doc.insertSignature(0, Drawing::RectF(nan, 0, 10, 10)), Core::InvalidArgumentException);
     EXPECT_THROW(doc.insertSignature(1, Drawing::RectF(0, 0, 10, 10)), Core::InvalidArgumentException);
+    EXPECT_EQ(refusalOf([&] { doc.insertSignature(1, Drawing::RectF(0, 0, 10, 10)); }), 24050);
     doc.endPage();
-    EXPECT_THROW(doc.insertSignature(0, Drawing::RectF(0, 0, 10, 10)), Core::InvalidArgumentException);
+    EXPECT_EQ(refusalOf([&] { doc.insertSignature(0, Drawing::RectF(0, 0, 10, 10)); }), 24029);
     doc.insertSignature(-1, Drawing::RectF());
     doc.endDocument();
     const TempPdf checked = checkPdf(file.bytes());

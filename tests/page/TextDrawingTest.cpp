@@ -5,6 +5,7 @@
 #include "drawpdf/core/Exception.h"
 #include "resources/FontFixture.h"
 #include "support/Readers.h"
+#include "support/Refusal.h"
 
 namespace {
 
@@ -276,11 +277,11 @@ TEST(TextDrawing, PageListsEveryResourceOfItsFonts)
         << dictionary;
 }
 
-TEST(TextDrawing, MissingFontIsANullPointer)
+TEST(TextDrawing, MissingFontIsRefused)
 {
     FontDocument doc;
     doc.startPage();
-    EXPECT_THROW(doc.page->drawText(u"A", 0, 1, 2, 0, false), Core::NullPointerException);
+    EXPECT_EQ(refusalOf([&] { doc.page->drawText(u"A", 0, 1, 2, 0, false); }), 24053);
     EXPECT_EQ(doc.content().find("BT"), std::string::npos);
 }
 

@@ -63,6 +63,16 @@ constexpr Message messages[] = {
     {24042, "{0} was refused: the document this context draws for no longer exists."},
     {24043, "{0} was refused: a clipping path needs at least one segment, and this one holds only close."},
     {24044, "{0} needs {1} to be above zero, but it is {2}."},
+    {24045, "{0} needs a tagged document: tags are written under PDFA1a and TaggedPDF only."},
+    {24046, "{0} needs an open structure element: the Document element was closed, and only tagPart opens anything under it then."},
+    {24047, "insertSignature needs a signature set up: call setCertId first."},
+    {24048, "setCertId needs a certificate id, not null."},
+    {24049, "setCertId was refused: a document takes one signature, set up before the first page ends."},
+    {24050, "insertSignature needs the index of the current page ({0}) for a visible signature; it was given {1}."},
+    {24051, "{0} needs a font, not null."},
+    {24052, "{0} was refused: a page is open in another copy of this document; end it through that copy first."},
+    {24053, "drawText needs a font: call setFont with one first."},
+    {24054, "{0} was refused: this copy of the document was made before startDocument, and only a copy made after it shares the document's pages."},
 
     // Settings decided once (24060 to 24069).
     {24060, "overrideSettings: the font \"{0}\" is already in use without its font program, and PDF/A and PDF/X need every font embedded; set the standard before the font is first drawn."},
