@@ -1,6 +1,8 @@
 #include "platform/fonts/SfntFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace Drawing {
 
@@ -27,11 +29,21 @@ void putU32(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t va
 // one padded with zeros.
 std::uint32_t tableChecksum(Bytes table)
 {
-    std::uint32_t sum = 0;
+    // Whole fonts are summed when they are opened: words are loaded whole and summed in four lanes,
+    // which the compiler can keep in vector registers.
+    const auto word = [&table](std::size_t at) {
+        std::uint32_t value;
+        std::memcpy(&value, table.data() + at, 4);
+        return std::endian::native == std::endian::little ? __builtin_bswap32(value) : value;
+    };
+    std::uint32_t lanes[4] = {0, 0, 0, 0};
     std::size_t i = 0;
+    for (; i + 16 <= table.size(); i += 16)
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            lanes[lane] += word(i + 4 * lane);
+    std::uint32_t sum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
     for (; i + 4 <= table.size(); i += 4)
-        sum += (static_cast<std::uint32_t>(table[i]) << 24) | (static_cast<std::uint32_t>(table[i + 1]) << 16)
-            | (static_cast<std::uint32_t>(table[i + 2]) << 8) | table[i + 3];
+        sum += word(i);
     std::uint32_t last = 0;
     for (std::size_t shift = 24; i < table.size(); ++i, shift -= 8)
         last |= static_cast<std::uint32_t>(table[i]) << shift;
