@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "FontFiles.h"
 
 namespace {
@@ -20,11 +22,17 @@ std::uint32_t wordSum(Bytes bytes)
 // Table checksums are summed in wide steps: every length around the step must count each byte once.
 TEST(SfntFile, TableChecksumsCountEveryByte)
 {
-    for (std::size_t length = 1; length <= 40; ++length) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 1; length <= 40; ++length)
+        lengths.push_back(length);
+    // Around the point where 255 steps of eight bytes are spilled, and several spills.
+    for (const std::size_t length : {2035u, 2039u, 2040u, 2041u, 2044u, 2048u, 4080u, 4081u, 100003u})
+        lengths.push_back(length);
+    for (const std::size_t length : lengths) {
         SCOPED_TRACE(length);
         Core::ByteArray table(length);
         for (std::size_t i = 0; i < length; ++i)
-            table[i] = static_cast<std::uint8_t>(0xF1 - 7 * i);
+            table[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0xFF : 0xF1 - 7 * i);
         const Core::ByteArray font = SfntFile::build(SfntFile::trueTypeVersion, {{makeTag('t', 'e', 's', 't'), table}});
         const SfntFile file(Bytes(font.data(), font.size()));
         ASSERT_TRUE(file.isValid());
