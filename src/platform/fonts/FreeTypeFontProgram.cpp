@@ -231,6 +231,7 @@ void FreeTypeFontProgram::readKind()
 
 void FreeTypeFontProgram::readCharacters()
 {
+    characters_.reserve(static_cast<std::size_t>(glyphCount_));
     auto readCharmap = [this](bool symbol) {
         FT_UInt glyph = 0;
         for (FT_ULong code = FT_Get_First_Char(face_, &glyph); glyph != 0;
