@@ -565,8 +565,13 @@ std::vector<ShapedGlyph> FreeTypeFontProgram::shapeRun(const FontScript& run) co
 
 Core::ByteArray FreeTypeFontProgram::subset(const std::vector<std::int32_t>& glyphs, bool cffTableOnly) const
 {
-    if (!sfnt_ || !isSubsettable())
-        return cffTableOnly ? getCFFTable() : getFontData();
+    if (!sfnt_ || !isSubsettable()) {
+        if (cffTableOnly)
+            return getCFFTable();
+        // A copy for the caller alone: bytes read in place keep no second copy for the program's life.
+        const Bytes whole = shared_->bytes();
+        return Core::ByteArray(whole.data(), whole.size());
+    }
     if (cffTableOnly && kind_ == FontKind::TrueType)
         return {};
 
