@@ -192,8 +192,10 @@ void PDFFontResource::writeType0(const SmartPtr<PDFStream>& out, bool embedFontF
             // A compact font embeds the subset's "CFF " table, not the OpenType file around it.
             data = p.subset(glyphs, cff);
             subset = !data.empty() && p.isSubsettable();
-            if (data.empty())
-                data = cff ? extractCFFTable(p.getFontData()) : p.getFontData();
+            if (data.empty()) {
+                const std::span<const std::uint8_t> whole = p.getFontBytes();
+                data = cff ? extractCFFTable(p.getFontData()) : Core::ByteArray(whole.data(), whole.size());
+            }
         } else {
             data = p.getFontData();
         }

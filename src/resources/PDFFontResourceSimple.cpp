@@ -45,8 +45,14 @@ bool PDFFontResource::needsFontFileData(bool writeStream) const noexcept
 
 void PDFFontResource::writeTrueType(const Out& out, bool embedFontFile)
 {
-    if (embedsFontFile())
-        this->embedFontFile(out, needsFontFileData(embedFontFile) ? program_->getFontData() : Core::ByteArray(), embedFontFile);
+    if (embedsFontFile()) {
+        Core::ByteArray data;
+        if (needsFontFileData(embedFontFile)) {
+            const std::span<const std::uint8_t> whole = program_->getFontBytes();
+            data = Core::ByteArray(whole.data(), whole.size());
+        }
+        this->embedFontFile(out, data, embedFontFile);
+    }
     writeSimpleFont(out, "TrueType", getBaseFontName(font_));
 }
 

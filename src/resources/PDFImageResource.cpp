@@ -220,10 +220,14 @@ bool isCMYKPalette(const Drawing::ColorSpace& space)
 }
 
 // The JPEG encoder takes 8-bit gray, RGB and CMYK samples; images use it for RGB and CMYK only.
+bool isJpegEncodable(ColorSpaceType type, int bitsPerComponent)
+{
+    return bitsPerComponent == 8 && (type == ColorSpaceType::RGB || type == ColorSpaceType::CMYK);
+}
+
 bool isJpegEncodable(const Drawing::Bitmap& bitmap)
 {
-    const ColorSpaceType type = bitmap.getColorSpace()->getType();
-    return bitmap.getBitsPerComponent() == 8 && (type == ColorSpaceType::RGB || type == ColorSpaceType::CMYK);
+    return isJpegEncodable(bitmap.getColorSpace()->getType(), bitmap.getBitsPerComponent());
 }
 
 SmartPtr<Drawing::Bitmap> bitmapOf(const SmartPtr<Drawing::Image>& image)
@@ -338,6 +342,14 @@ PDFImageResource::PDFImageResource(PDFTrailer* trailer, const SmartPtr<Drawing::
         // PDF/X-1a (ISO 15930-4) allows device gray and CMYK, not RGB or ICC-based colour.
         hold(Drawing::BitmapConversionAlgorithms::convertToCMYK(bitmapOf(image)));
         warn(24013);
+    } else if (picture.getBitsPerComponent() <= 8 && !(document.isJpegImageCompression() && isJpegEncodable(type, picture.getBitsPerComponent()))
+               && picture.getPixelData().size() >= picture.getPixelDataSize()) {
+        // Samples embedded as they are deflate straight from the picture: no copy of them is held.
+        source_ = image;
+        compression_ = ImageCompression::Flate;
+        colorSpace_ = space;
+        bitsPerComponent_ = picture.getBitsPerComponent();
+        inverted_ = picture.isInverted();
     } else {
         hold(bitmapOf(image));
     }
@@ -545,9 +557,13 @@ void PDFImageResource::write(SmartPtr<PDFStream> out)
     std::size_t length = 0;
     switch (compression_) {
     case ImageCompression::Flate: {
-        const Drawing::Bitmap& bitmap = *bitmap_;
-        encoded =
-            Core::ByteArrayZipper::compress(bitmap.getData().data(), static_cast<std::size_t>(bitmap.getDataSize()));
+        if (bitmap_) {
+            const Drawing::Bitmap& bitmap = *bitmap_;
+            encoded = Core::ByteArrayZipper::compress(bitmap.getData().data(), static_cast<std::size_t>(bitmap.getDataSize()));
+        } else {
+            const Drawing::Image& picture = *source_;
+            encoded = Core::ByteArrayZipper::compress(picture.getPixelData().data(), static_cast<std::size_t>(picture.getPixelDataSize()));
+        }
         payload = encoded.data();
         length = encoded.size();
         break;

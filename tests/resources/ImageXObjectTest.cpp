@@ -429,6 +429,12 @@ TEST(ImageXObject, PixelBytesAreCountedPerRow)
         for (std::size_t i = 0; i < c.needed; ++i)
             EXPECT_EQ(read[i], i < c.given ? given[i] : 0) << i;
         EXPECT_EQ(log.warned(24024), c.given < c.needed);
+        // Complete samples are deflated from the picture itself, short ones from the padded copy:
+        // either way the stream holds exactly the bytes read.
+        Writer w;
+        const SmartPtr<PDFImageResource> resource = w.make(c.image(given));
+        const std::string stream = streamData(w.write(resource), resource->getObjectNumber());
+        EXPECT_TRUE(Core::ByteArray::fromString(stream) == Core::ByteArrayZipper::compress(read));
     }
 
     // Alpha bytes too.

@@ -1,6 +1,8 @@
 #include "platform/core/Format.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 #include "drawpdf/core/Exception.h"
@@ -212,6 +214,29 @@ void formatAny(Out& out, std::string_view pattern, const Arg* args, std::size_t 
     }
 }
 
+// ".5", ".25", ".007": the fractions of three digits, trailing zeros dropped, right-aligned in chars.
+struct ThreeDigitFraction {
+    char chars[4];
+    std::uint8_t length;
+};
+
+constexpr std::array<ThreeDigitFraction, 1000> threeDigitFractions = [] {
+    std::array<ThreeDigitFraction, 1000> table{};
+    for (int fraction = 1; fraction < 1000; ++fraction) {
+        char digits[3] = {static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+            static_cast<char>('0' + fraction % 10)};
+        int width = 3;
+        while (digits[width - 1] == '0')
+            --width;
+        ThreeDigitFraction& entry = table[static_cast<std::size_t>(fraction)];
+        entry.chars[3 - width] = '.';
+        for (int k = 0; k < width; ++k)
+            entry.chars[4 - width + k] = digits[k];
+        entry.length = static_cast<std::uint8_t>(width + 1);
+    }
+    return table;
+}();
+
 // Writes rounded / 10^digits as decimal with its fraction (trailing zeros dropped) so that the text ends
 // at end; returns its first character. A constant number of digits lets the compiler turn every division
 // into a multiplication.
@@ -227,7 +252,15 @@ char* writeFixed(char* end, std::uint64_t rounded)
     char* p = end;
     std::uint64_t whole = rounded / unit;
     std::uint64_t fraction = rounded % unit;
-    if (fraction != 0) {
+    if constexpr (Digits == 3) {
+        // Coordinates are mostly written with three digits: their fractions come from a table.
+        if (fraction != 0) {
+            // Four bytes at once: the text is right-aligned, what lies before it is overwritten next.
+            const ThreeDigitFraction& text = threeDigitFractions[fraction];
+            std::memcpy(p - 4, text.chars, 4);
+            p -= text.length;
+        }
+    } else if (fraction != 0) {
         int width = Digits;
         while (fraction % 10 == 0) {
             fraction /= 10;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "drawpdf/core/ByteArray.h"
+#include "platform/core/MappedFile.h"
 
 namespace Core {
 
@@ -15,6 +17,9 @@ public:
     // when it cannot be opened or read, with 24077 when it is not a regular file, and when it is
     // larger than maxSize.
     static ByteArray read(const std::string& path, const char* kind, std::uint64_t maxSize);
+    // The file mapped read-only, with the same checks and refusals as read. For large files read in
+    // place (fonts): the bytes stay in the page cache instead of the heap.
+    static std::shared_ptr<const MappedFile> map(const std::string& path, const char* kind, std::uint64_t maxSize);
     // True for a regular file (after symbolic links); never opens it.
     static bool exists(const std::string& path) noexcept;
 };

@@ -28,6 +28,16 @@ void CharacterMap::set(char32_t character, std::int32_t glyph)
         characters_[slot] = character;
 }
 
+void CharacterMap::reserve(std::size_t glyphs)
+{
+    entries_.reserve(glyphs);
+    // Glyphs without a character keep 0, as they would past the end.
+    if (characters_.size() < glyphs)
+        characters_.resize(glyphs, 0);
+    // A Latin, Greek and Cyrillic font touches a few dozen pages of 256 characters.
+    pages_.reserve(64);
+}
+
 char32_t CharacterMap::getCharacter(std::int32_t glyph) const noexcept
 {
     if (glyph < 0 || static_cast<std::size_t>(glyph) >= characters_.size())

@@ -17,6 +17,8 @@ public:
     // Maps a character (up to U+10FFFF) to a glyph id; a later mapping of the same character wins.
     // Mappings to glyph 0 (.notdef) are ignored.
     void set(char32_t character, std::int32_t glyph);
+    // Room for about as many mappings as the font has glyphs, made once before they are set.
+    void reserve(std::size_t glyphs);
     // The glyph of a character, -1 when it has none.
     std::int32_t get(char32_t character) const noexcept
     {

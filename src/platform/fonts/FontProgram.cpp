@@ -203,8 +203,7 @@ Core::ByteArray FontProgram::getTable(std::uint32_t tag) const
 {
     if (!isSfntFont())
         return {};
-    const Core::ByteArray& data = getFontData();
-    const Bytes table = SfntFile(Bytes(data.data(), data.size())).getTable(tag);
+    const Bytes table = SfntFile(getFontBytes()).getTable(tag);
     return Core::ByteArray(table.data(), table.size());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -213,7 +214,13 @@ public:
 
     // The program in the form a PDF font file holds: a face of a collection as a standalone sfnt, a
     // Type 1 program without segment headers and with a binary encrypted part.
-    virtual const Core::ByteArray& getFontData() const noexcept = 0;
+    virtual const Core::ByteArray& getFontData() const = 0;
+    // The same bytes where they lie, without a copy.
+    virtual std::span<const std::uint8_t> getFontBytes() const
+    {
+        const Core::ByteArray& data = getFontData();
+        return {data.data(), data.size()};
+    }
     // Lengths of the three parts of a Type 1 program (/Length1 to /Length3); zeros for other kinds.
     virtual Type1Lengths getType1Lengths() const noexcept { return {}; }
     std::int32_t getType1Length1() const noexcept { return getType1Lengths().clear; }

@@ -67,7 +67,7 @@ std::shared_ptr<const FreeTypeFontProgram::Shared> FreeTypeFontProgram::prepare(
 {
     auto shared = std::make_shared<Shared>();
     shared->origin = std::move(source.origin);
-    const Bytes data = bytesOf(source.data);
+    const Bytes data = source.keeper ? source.held : bytesOf(source.data);
     if (SfntFile::isCollection(data)) {
         // A face of a collection is embedded on its own, so the program holds it as a standalone font.
         shared->program = SfntFile::extractFace(data, source.faceIndex);
@@ -82,13 +82,27 @@ std::shared_ptr<const FreeTypeFontProgram::Shared> FreeTypeFontProgram::prepare(
     } else {
         if (source.faceIndex != 0)
             throwFontError(shared->origin, " has no such face", __LINE__);
-        shared->program = std::move(source.data);
+        if (source.keeper) {
+            shared->held = source.held;
+            shared->keeper = std::move(source.keeper);
+        } else {
+            shared->program = std::move(source.data);
+        }
     }
     if (!source.afm.empty()) {
         shared->afm = AfmMetrics::parse(source.afm.view());
         shared->hasAfm = true;
     }
     return shared;
+}
+
+const Core::ByteArray& FreeTypeFontProgram::getFontData() const
+{
+    if (!shared_->keeper)
+        return shared_->program;
+    // Bytes read in place are copied only for a caller that wants them whole (an unsubset embedding).
+    std::call_once(shared_->copied, [this] { shared_->copy = Core::ByteArray(shared_->held.data(), shared_->held.size()); });
+    return shared_->copy;
 }
 
 SmartPtr<FreeTypeFontProgram> FreeTypeFontProgram::load(FontSource source)
@@ -153,9 +167,9 @@ void FreeTypeFontProgram::openFace()
         library_ = nullptr;
         fail(" cannot be read: FreeType did not start");
     }
-    const Core::ByteArray& program = shared_->program;
+    const Bytes program = shared_->bytes();
     // FreeType opens programs that readers cannot load, whose text would then not be shown.
-    if (const SfntFile file(bytesOf(program)); file.isValid()) {
+    if (const SfntFile file(program); file.isValid()) {
         if (file.hasTable(cff2Tag) && !file.hasTable(cffTag) && !file.hasTable(glyfTag))
             refuseProgram("its outlines are in a CFF2 table, which PDF cannot embed", __LINE__);
         if (const char* fault = file.findTableFault())
@@ -183,7 +197,7 @@ void FreeTypeFontProgram::checkGlyphs()
 {
     // A table moved or changed after the font was made may still pass every structural check, while a
     // reader fails on the glyphs it draws; so such a font has each of its glyphs loaded once.
-    const SfntFile file(bytesOf(shared_->program));
+    const SfntFile file(shared_->bytes());
     if (!file.isValid() || file.outlineChecksumsHold())
         return;
     for (FT_Long glyph = 0; glyph < face_->num_glyphs; ++glyph)
@@ -198,7 +212,7 @@ void FreeTypeFontProgram::readKind()
     FT_Bool cidKeyed = 0;
     const bool cid = FT_Get_CID_Is_Internally_CID_Keyed(face_, &cidKeyed) == 0 && cidKeyed;
     if (sfnt_) {
-        const SfntFile file(bytesOf(shared_->program));
+        const SfntFile file(shared_->bytes());
         if (file.hasTable(glyfTag))
             kind_ = FontKind::TrueType;
         else if (file.hasTable(cffTag))
@@ -217,6 +231,7 @@ void FreeTypeFontProgram::readKind()
 
 void FreeTypeFontProgram::readCharacters()
 {
+    characters_.reserve(static_cast<std::size_t>(glyphCount_));
     auto readCharmap = [this](bool symbol) {
         FT_UInt glyph = 0;
         for (FT_ULong code = FT_Get_First_Char(face_, &glyph); glyph != 0;
@@ -276,7 +291,7 @@ void FreeTypeFontProgram::readWidths()
 {
     widths_.assign(static_cast<std::size_t>(glyphCount_), 0);
     // Variable fonts may vary their advances (HVAR); FreeType knows how.
-    const bool fromTable = sfnt_ && !FT_HAS_MULTIPLE_MASTERS(face_) && readHorizontalAdvances(bytesOf(shared_->program), widths_);
+    const bool fromTable = sfnt_ && !FT_HAS_MULTIPLE_MASTERS(face_) && readHorizontalAdvances(shared_->bytes(), widths_);
     if (!fromTable && glyphCount_ > 0) {
         std::vector<FT_Fixed> advances(static_cast<std::size_t>(glyphCount_));
         if (FT_Get_Advances(face_, 0, static_cast<FT_UInt>(glyphCount_), FT_LOAD_NO_SCALE, advances.data()) == 0)
@@ -295,7 +310,7 @@ void FreeTypeFontProgram::readWidths()
 void FreeTypeFontProgram::readKerning()
 {
     if (sfnt_) {
-        const SfntFile file(bytesOf(shared_->program));
+        const SfntFile file(shared_->bytes());
         openTypeKerning_ = OpenTypeKerning(file.getTable(kernTag), file.getTable(gposTag));
     }
     if (shared_->hasAfm) {
@@ -504,7 +519,7 @@ std::int32_t FreeTypeFontProgram::getCID(std::int32_t glyph) const
 hb_font_t* FreeTypeFontProgram::harfBuzzFont() const
 {
     if (!hbFont_) {
-        const Core::ByteArray& program = shared_->program;
+        const Bytes program = shared_->bytes();
         // The blob reads the program in place; the program outlives it.
         hbBlob_ = hb_blob_create(reinterpret_cast<const char*>(program.data()), static_cast<unsigned>(program.size()),
             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
@@ -550,8 +565,13 @@ std::vector<ShapedGlyph> FreeTypeFontProgram::shapeRun(const FontScript& run) co
 
 Core::ByteArray FreeTypeFontProgram::subset(const std::vector<std::int32_t>& glyphs, bool cffTableOnly) const
 {
-    if (!sfnt_ || !isSubsettable())
-        return cffTableOnly ? getCFFTable() : getFontData();
+    if (!sfnt_ || !isSubsettable()) {
+        if (cffTableOnly)
+            return getCFFTable();
+        // A copy for the caller alone: bytes read in place keep no second copy for the program's life.
+        const Bytes whole = shared_->bytes();
+        return Core::ByteArray(whole.data(), whole.size());
+    }
     if (cffTableOnly && kind_ == FontKind::TrueType)
         return {};
 

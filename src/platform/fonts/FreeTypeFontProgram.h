@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,10 @@ namespace Drawing {
 struct FontSource {
     // The file as read: TrueType, OpenType, a collection, Type 1 (.pfb, .pfa, .t1) or bare CFF.
     Core::ByteArray data;
+    // Or the file's bytes read in place (a mapped file, a host's registered bytes), which the
+    // keeper holds for as long as any program over them lives; data is then unused.
+    std::span<const std::uint8_t> held;
+    std::shared_ptr<const void> keeper;
     // The face of a collection; 0 for other files.
     int faceIndex = 0;
     // The AFM text of a Type 1 program (widths, kerning, metrics); may be empty.
@@ -67,7 +73,8 @@ public:
     std::string getGlyphName(std::int32_t glyph) const override;
     char32_t getCharacterOfGlyph(std::int32_t glyph) const noexcept override { return characters_.getCharacter(glyph); }
     std::int32_t getCID(std::int32_t glyph) const override;
-    const Core::ByteArray& getFontData() const noexcept override { return shared_->program; }
+    const Core::ByteArray& getFontData() const override;
+    std::span<const std::uint8_t> getFontBytes() const noexcept override { return shared_->bytes(); }
     Type1Lengths getType1Lengths() const noexcept override { return shared_->type1Lengths; }
     Core::ByteArray subset(const std::vector<std::int32_t>& glyphs, bool cffTableOnly) const override;
 
@@ -77,11 +84,22 @@ protected:
 private:
     // What a program and its embeddable twin share: the program bytes in PDF form and the AFM.
     struct Shared {
+        // The program is either its own bytes or bytes read in place, which the keeper holds.
         Core::ByteArray program;
+        std::span<const std::uint8_t> held;
+        std::shared_ptr<const void> keeper;
+        // A copy of held bytes, made the first time a caller needs them as a ByteArray.
+        mutable std::once_flag copied;
+        mutable Core::ByteArray copy;
         Type1Lengths type1Lengths;
         AfmMetrics afm;
         bool hasAfm = false;
         Core::String origin;
+
+        std::span<const std::uint8_t> bytes() const noexcept
+        {
+            return keeper ? held : std::span<const std::uint8_t>(program.data(), program.size());
+        }
     };
 
     FreeTypeFontProgram(std::shared_ptr<const Shared> shared, Core::String standardName);

@@ -104,7 +104,9 @@ SmartPtr<FontProgram> ResourceManagerImpl::State::loadRegistered(const Registrat
     SmartPtr<FontProgram>& program = programs[key];
     if (!program) {
         FontSource source;
-        source.data = *registration.data;
+        // The registration keeps the host's bytes; the program reads them where they are.
+        source.held = std::span<const std::uint8_t>(registration.data->data(), registration.data->size());
+        source.keeper = registration.data;
         source.faceIndex = registration.faceIndex;
         source.origin
             = Core::String::concat(Core::String(u"registered for the family "), registration.family.toUtf8().c_str());
@@ -119,7 +121,10 @@ SmartPtr<FontProgram> ResourceManagerImpl::State::loadFile(const std::string& pa
     SmartPtr<FontProgram>& program = programs[key];
     if (!program) {
         FontSource source;
-        source.data = readFile(path);
+        // Mapped, not read: a CJK font file runs to megabytes of which a document uses little.
+        const std::shared_ptr<const Core::MappedFile> mapped = Core::RegularFile::map(path, "font file", maxFontFileSize);
+        source.held = std::span<const std::uint8_t>(mapped->data(), mapped->size());
+        source.keeper = mapped;
         source.faceIndex = faceIndex;
         source.afm = readAfmBeside(path);
         source.origin = Core::String::fromUtf8(path);

@@ -1,6 +1,8 @@
 #include "platform/fonts/SfntFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace Drawing {
 
@@ -27,15 +29,35 @@ void putU32(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t va
 // one padded with zeros.
 std::uint32_t tableChecksum(Bytes table)
 {
-    std::uint32_t sum = 0;
+    const std::uint8_t* bytes = table.data();
+    const std::size_t size = table.size();
+    // Whole fonts are summed when they are opened. Modulo 2^32 the sum of the words is the sum of the
+    // bytes at each position in a word, shifted into place; so bytes are gathered eight at a time in
+    // 16-bit lanes, which are spilled before they can overflow.
+    std::uint64_t position[4] = {0, 0, 0, 0};
     std::size_t i = 0;
-    for (; i + 4 <= table.size(); i += 4)
-        sum += (static_cast<std::uint32_t>(table[i]) << 24) | (static_cast<std::uint32_t>(table[i + 1]) << 16)
-            | (static_cast<std::uint32_t>(table[i + 2]) << 8) | table[i + 3];
-    std::uint32_t last = 0;
-    for (std::size_t shift = 24; i < table.size(); ++i, shift -= 8)
-        last |= static_cast<std::uint32_t>(table[i]) << shift;
-    return sum + last;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t alternateBytes = 0x00FF00FF00FF00FFull;
+        while (i + 8 <= size) {
+            std::uint64_t even = 0; // bytes 0, 2, 4, 6 of each eight
+            std::uint64_t odd = 0;  // bytes 1, 3, 5, 7
+            const std::size_t steps = std::min<std::size_t>((size - i) / 8, 255);
+            for (std::size_t step = 0; step < steps; ++step, i += 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, bytes + i, 8);
+                even += eight & alternateBytes;
+                odd += (eight >> 8) & alternateBytes;
+            }
+            position[0] += (even & 0xFFFF) + ((even >> 32) & 0xFFFF);
+            position[2] += ((even >> 16) & 0xFFFF) + (even >> 48);
+            position[1] += (odd & 0xFFFF) + ((odd >> 32) & 0xFFFF);
+            position[3] += ((odd >> 16) & 0xFFFF) + (odd >> 48);
+        }
+    }
+    // The last word is padded with zeros.
+    for (; i < size; ++i)
+        position[i % 4] += bytes[i];
+    return static_cast<std::uint32_t>((position[0] << 24) + (position[1] << 16) + (position[2] << 8) + position[3]);
 }
 
 // Offset of a face's table directory: 0 for a plain font, read from the collection header otherwise.

@@ -72,6 +72,27 @@ TEST(Format, RealsArePlainDecimalWithAtMostThreeDigits)
     EXPECT_EQ(narrow("{0}", Core::Format::Real{1.5, 0}), "2");
 }
 
+// Every three-digit fraction, either sign, in front of whole parts of one and several digits.
+TEST(Format, EveryThreeDigitFractionIsWrittenWithoutTrailingZeros)
+{
+    for (const long whole : {0L, 7L, 42L, 841L, 123456L}) {
+        for (long fraction = 0; fraction < 1000; ++fraction) {
+            std::string expected = std::to_string(whole);
+            if (fraction != 0) {
+                std::string digits = std::to_string(1000 + fraction).substr(1);
+                digits.erase(digits.find_last_not_of('0') + 1);
+                expected += "." + digits;
+            }
+            const double value = static_cast<double>(whole * 1000 + fraction) / 1000.0;
+            for (const double sign : {1.0, -1.0}) {
+                std::string out;
+                Core::Format::appendReal(out, sign * value);
+                EXPECT_EQ(out, sign < 0 && (whole != 0 || fraction != 0) ? "-" + expected : expected);
+            }
+        }
+    }
+}
+
 TEST(Format, ColorLevelsMatchTheRealForm)
 {
     // The table stands for "{0}" of level / 255.0f; every entry must be that text.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/core/Log.h"
 #include "platform/fonts/FontProgram.h"
+#include "platform/fonts/SfntFile.h"
 #include "platform/fonts/StandardFonts.h"
 #include "FontFiles.h"
 
@@ -104,6 +106,39 @@ TEST_F(ResourceManagerImplTest, BadRegistrationsAreReported)
     EXPECT_THROW(manager->getFont(font(u"Gone")), Core::IOException);
     manager->registerFontData(u"Junk", Core::ByteArray::fromString("junk"));
     EXPECT_THROW(manager->getFont(font(u"Junk")), Core::Exception);
+}
+
+// Font files are read in place and registered bytes are shared, not copied: a program must keep
+// them alive after the manager that loaded it is gone, and give them back unchanged.
+TEST_F(ResourceManagerImplTest, ProgramsKeepTheirBytesAfterTheManager)
+{
+    const Core::ByteArray file = FontFiles::read(FontFiles::dejaVuSans);
+    manager->registerFontFile(u"Mapped", Core::String::fromUtf8(FontFiles::dejaVuSans));
+    {
+        Core::ByteArray host = file;
+        manager->registerFontData(u"Given", host);
+        host[0] ^= 0xFF; // the host's own copy changes after the registration
+    }
+    const SmartPtr<FontProgram> programs[] = {manager->getFont(font(u"Mapped")), manager->getFont(font(u"Given"))};
+    manager = nullptr;
+    for (const SmartPtr<FontProgram>& program : programs) {
+        EXPECT_TRUE(program->getFontBytes().size() == file.size()
+            && std::equal(file.begin(), file.end(), program->getFontBytes().begin()));
+        EXPECT_EQ(program->getFontData(), file);
+        const std::int32_t glyph = program->getGlyphIndex(U'A');
+        EXPECT_GT(glyph, 0);
+        EXPECT_FALSE(program->subset({0, glyph}, false).empty());
+        EXPECT_EQ(program->getTable(makeTag('h', 'e', 'a', 'd')).size(), 54u);
+    }
+}
+
+TEST_F(ResourceManagerImplTest, EmptyFontFileIsNoFont)
+{
+    const std::string path = testing::TempDir() + "empty-font-" + std::to_string(::getpid()) + ".ttf";
+    std::ofstream(path).close();
+    manager->registerFontFile(u"Empty", Core::String::fromUtf8(path));
+    EXPECT_THROW(manager->getFont(font(u"Empty")), Core::Exception);
+    std::remove(path.c_str());
 }
 
 // A FIFO would block the open for ever and a device never end: only regular files are read.
