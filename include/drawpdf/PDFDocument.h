@@ -377,7 +377,7 @@ private:
     // What a drawer checks before it creates anything: a page that can still list the field, the
     // rectangle as the field writes it, the matrix when the drawer paints a look, the font when the field
     // draws text.
-    void checkFieldArguments(const Drawing::RectF& rect, const Drawing::Matrix* matrix,
+    void checkFieldArguments(const char16_t* call, const Drawing::RectF& rect, const Drawing::Matrix* matrix,
                              const SmartPtr<Drawing::Font>* font) const;
     // What every drawer does first: the triggers' script ids resolved, an open page required, then the
     // open form (null, with warning 24025, when there is none) with the arguments checked.

@@ -1,6 +1,7 @@
 // Link annotations of a document.
 #include <cmath>
 
+#include "document/ArgumentCheck.h"
 #include "document/PDFStream.h"
 #include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
@@ -22,6 +23,7 @@ std::int32_t PDFDocument::getPageCount() const
 void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
 {
     requireOpen(u"addHyperLink");
+    requireArgument(link, u"addHyperLink", u"a link", "PDFDocumentLinks", __LINE__);
     const PDFHyperLink& given = *link;
     if (trailer_->isPDFX()) {
         Core::Log::warning(Core::String::formatS(24014));
