@@ -429,6 +429,11 @@ TEST_F(LifeCycle, RefusedCallsChangeNothing)
         {"PDF/A-1 text field beyond 32767", pdfa(), formInPage,
          [](PDFDocument& d) { textField(d, {40000, 10, 100, 20}, Drawing::Matrix()); }, 24036,
          [](PDFDocument& d) { d.endForm(); endPageAndDocument(d); }, {"Before"}},
+        {"link rectangle NaN", uncompressed(), inPage,
+         [](PDFDocument& d) {
+             d.addHyperLink(makeSmart<Drawing::PDF::PDFHyperLink>(0, Drawing::RectF(nan, 0, 5, 5), u"https://example.org"));
+         },
+         24034, endPageAndDocument, {"Before"}},
         {"signature rectangle infinite", uncompressed(), signingInPage,
          [](PDFDocument& d) { d.insertSignature(0, Drawing::RectF(10, 10, inf, 20)); }, 24034, signInvisiblyAndEnd,
          {"Before"}},
