@@ -194,9 +194,9 @@ public:
     // to a page started later; its page index (0 for the first page started) must be the current page's.
     // A link whose page index names no page started so far is refused with warning 24108, and every link
     // under PDF/X-1a with warning 24014; one for a page that has ended, or another page than the current
-    // one, throws Core::Exception (24107); a rectangle or target point that is not finite throws
-    // Core::InvalidArgumentException. A target page the document never gets leaves an area that leads
-    // nowhere, with warning 24109 at the end.
+    // one, throws Core::Exception (24107); a null link (24055), or a rectangle or target point that is
+    // not finite or beyond the number limits (24034 to 24036), throws Core::InvalidArgumentException. A
+    // target page the document never gets leaves an area that leads nowhere, with warning 24109 at the end.
     void addHyperLink(SmartPtr<PDFHyperLink> link);
     // The number of pages started so far: the index the next page will have.
     std::int32_t getPageCount() const;
