@@ -115,8 +115,7 @@ void PDFDocument::checkFieldArguments(const char16_t* call, const Drawing::RectF
         throwAtCodeLocation(Core::InvalidArgumentException(u"a form field belongs on a page that has not ended"),
                             "PDFDocumentForms", __LINE__);
     // The field writes its numbers only when the document ends, where one the file cannot hold would stop
-    // it half-written. They are written in points, three quarters of the host's pixels, so the host's
-    // limits keep them within the file's.
+    // it half-written: the rectangle, its far corner and the matrix are held to the host number limits.
     const NumberCheck check(*trailer_, call);
     check.rect(rect, u"the field's rectangle");
     check.point({rect.x + rect.width, rect.y + rect.height}, u"the field's rectangle");

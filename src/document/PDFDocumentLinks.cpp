@@ -40,8 +40,7 @@ void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
         throwAtCodeLocation(Core::Exception(24107, Core::VariantArray{std::int64_t{current}, std::int64_t{given.page}}),
                             "PDFDocumentLinks", __LINE__);
     // Checked here, while the host can still go on: at the end of the document the numbers would stop
-    // the file half-written. Flipped with its page, whose height is within the same limit, the rectangle
-    // stays within what readers read.
+    // the file half-written.
     const Drawing::RectF& r = given.rect;
     const NumberCheck check(*trailer_, u"addHyperLink");
     check.rect(r, u"the link's rectangle");
