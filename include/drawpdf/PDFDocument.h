@@ -194,9 +194,9 @@ public:
     // to a page started later; its page index (0 for the first page started) must be the current page's.
     // A link whose page index names no page started so far is refused with warning 24108, and every link
     // under PDF/X-1a with warning 24014; one for a page that has ended, or another page than the current
-    // one, throws Core::Exception (24107); a rectangle or target point that is not finite throws
-    // Core::InvalidArgumentException. A target page the document never gets leaves an area that leads
-    // nowhere, with warning 24109 at the end.
+    // one, throws Core::Exception (24107); a null link (24055), or a rectangle or target point that is
+    // not finite or beyond the number limits (24034 to 24036), throws Core::InvalidArgumentException. A
+    // target page the document never gets leaves an area that leads nowhere, with warning 24109 at the end.
     void addHyperLink(SmartPtr<PDFHyperLink> link);
     // The number of pages started so far: the index the next page will have.
     std::int32_t getPageCount() const;
@@ -377,7 +377,7 @@ private:
     // What a drawer checks before it creates anything: a page that can still list the field, the
     // rectangle as the field writes it, the matrix when the drawer paints a look, the font when the field
     // draws text.
-    void checkFieldArguments(const Drawing::RectF& rect, const Drawing::Matrix* matrix,
+    void checkFieldArguments(const char16_t* call, const Drawing::RectF& rect, const Drawing::Matrix* matrix,
                              const SmartPtr<Drawing::Font>* font) const;
     // What every drawer does first: the triggers' script ids resolved, an open page required, then the
     // open form (null, with warning 24025, when there is none) with the arguments checked.

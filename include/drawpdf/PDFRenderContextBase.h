@@ -64,8 +64,9 @@ public:
 
     // Refuses call unless the document that made this context still exists.
     void requireDocument(const char16_t* call) const;
-    // The same for the cell of a pattern brush; other brushes pass.
-    static void requireLiveCell(const Drawing::Brush* brush, const char16_t* call);
+    // The same for the cell of a pattern brush, which must also be a pattern context of the given
+    // document; other brushes pass.
+    static void requireLiveCell(const Drawing::Brush* brush, const PDFTrailer* document, const char16_t* call);
 
     // The page-like object that receives the drawing (for the library).
     const SmartPtr<PDFPage>& getPage() const noexcept { return page_; }

@@ -1,4 +1,5 @@
 // 3D and rich-media annotations of a document.
+#include "document/ArgumentCheck.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/core/Log.h"
@@ -26,6 +27,9 @@ bool leftOutByStandard(const PDFTrailer& trailer, int warning)
 void PDFDocument::draw3DObject(SmartPtr<Drawing::Object3D> object, float x, float y, float width, float height)
 {
     requirePage(u"draw3DObject");
+    requireArgument(object, u"draw3DObject", u"a 3D object", "PDFDocumentAnnotations", __LINE__);
+    requireArgument(object->getPreviewImage(), u"draw3DObject", u"a preview image of the 3D object",
+                    "PDFDocumentAnnotations", __LINE__);
     if (leftOutByStandard(*trailer_, 24022))
         return;
     PDFPage& page = *currentPage_;
@@ -39,6 +43,9 @@ void PDFDocument::draw3DObject(SmartPtr<Drawing::Object3D> object, float x, floa
 void PDFDocument::drawMediaObject(SmartPtr<Drawing::MediaObject> media, float x, float y, float width, float height)
 {
     requirePage(u"drawMediaObject");
+    requireArgument(media, u"drawMediaObject", u"a media object", "PDFDocumentAnnotations", __LINE__);
+    requireArgument(media->getPreviewImage(), u"drawMediaObject", u"a preview image of the media object",
+                    "PDFDocumentAnnotations", __LINE__);
     if (leftOutByStandard(*trailer_, 24023))
         return;
     PDFPage& page = *currentPage_;

@@ -1,4 +1,5 @@
 // The drawing half of PDFDocument: every call goes to the current page.
+#include "document/ArgumentCheck.h"
 #include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFDocument.h"
@@ -16,7 +17,7 @@ void PDFDocument::setStroke(SmartPtr<Drawing::Stroke> stroke)
     requirePage(u"setStroke");
     if (stroke) {
         NumberCheck(*trailer_, u"setStroke").stroke(*stroke);
-        PDFRenderContextBase::requireLiveCell(stroke->getBrush().get(), u"setStroke");
+        PDFRenderContextBase::requireLiveCell(stroke->getBrush().get(), trailer_.get(), u"setStroke");
     }
     currentPage_->setStroke(std::move(stroke));
 }
@@ -26,7 +27,7 @@ void PDFDocument::setFill(SmartPtr<Drawing::Brush> brush)
     requirePage(u"setFill");
     if (brush)
         NumberCheck(*trailer_, u"setFill").brush(*brush);
-    PDFRenderContextBase::requireLiveCell(brush.get(), u"setFill");
+    PDFRenderContextBase::requireLiveCell(brush.get(), trailer_.get(), u"setFill");
     currentPage_->setFill(std::move(brush));
 }
 
@@ -117,6 +118,7 @@ void PDFDocument::drawText(const Core::String& text, int options, float x, float
 void PDFDocument::drawImage(SmartPtr<Drawing::Image> image, float x, float y, float width, float height, int mode)
 {
     requirePage(u"drawImage");
+    requireArgument(image, u"drawImage", u"an image", "PDFDocumentDrawing", __LINE__);
     // The requested size only decides whether anything is drawn; the image keeps its pixel size.
     NumberCheck(*trailer_, u"drawImage").point({x, y}, u"the image's position");
     currentPage_->drawImage(image, x, y, width, height, mode);

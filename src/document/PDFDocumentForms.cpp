@@ -1,5 +1,4 @@
 // Interactive forms of a document: opening and closing forms, and the drawers of their fields.
-#include <cmath>
 #include <utility>
 
 #include "document/NumberCheck.h"
@@ -108,39 +107,22 @@ void PDFDocument::foToPdfIds(XFormTriggerList& actions)
     }
 }
 
-void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing::Matrix* matrix,
+void PDFDocument::checkFieldArguments(const char16_t* call, const Drawing::RectF& rect, const Drawing::Matrix* matrix,
                                       const SmartPtr<Drawing::Font>* font) const
 {
     // The page's /Annots is written when the page ends: a field drawn later could never be listed.
     if (currentPageWritten_)
         throwAtCodeLocation(Core::InvalidArgumentException(u"a form field belongs on a page that has not ended"),
                             "PDFDocumentForms", __LINE__);
-    // The field writes its numbers only when the document ends, where one that is not finite would stop
-    // the file half-written: they are checked as they will be written, in points and flipped.
-    constexpr float pointsPerPixel = 0.75f;
-    const float height = currentPage_->getSize().height;
-    const float written[] = {pointsPerPixel * rect.x - 1.0f,
-                             height - pointsPerPixel * (rect.y + rect.height) - 1.0f,
-                             pointsPerPixel * (rect.x + rect.width) + 1.0f,
-                             height - pointsPerPixel * rect.y + 1.0f,
-                             pointsPerPixel * rect.width,
-                             pointsPerPixel * rect.height};
-    for (const float value : written) {
-        if (!std::isfinite(value))
-            throwAtCodeLocation(Core::InvalidArgumentException(u"a form field's rectangle must be finite"),
-                                "PDFDocumentForms", __LINE__);
-    }
-    if (matrix) {
-        for (const float element : matrix->getElements()) {
-            if (!std::isfinite(element))
-                throwAtCodeLocation(Core::InvalidArgumentException(u"a form field's matrix must be finite"),
-                                    "PDFDocumentForms", __LINE__);
-        }
-    }
+    // The field writes its numbers only when the document ends, where one the file cannot hold would stop
+    // it half-written: the rectangle, its far corner and the matrix are held to the host number limits.
+    const NumberCheck check(*trailer_, call);
+    check.rect(rect, u"the field's rectangle");
+    check.point({rect.x + rect.width, rect.y + rect.height}, u"the field's rectangle");
+    if (matrix)
+        check.matrix(*matrix, u"the field's matrix");
     if (font) {
-        if (!*font)
-            Core::throwNullPointer();
-        NumberCheck(*trailer_, u"A form field").nonNegative((*font)->getFontSize(), u"its font size");
+        check.nonNegative((*font)->getFontSize(), u"the font size");
         // Finds the font program now: one that cannot be found stops the call here, not the end of the
         // document.
         trailer_->getResourceManager()->getFont(*font);
@@ -158,7 +140,7 @@ SmartPtr<PDFFormResource> PDFDocument::beginField(const char16_t* call, XFormTri
         return nullptr;
     if (font && !*font)
         throwAtCodeLocation(Core::InvalidArgumentException(24051, {Core::String(call)}), "PDFDocumentForms", __LINE__);
-    checkFieldArguments(rect, matrix, font);
+    checkFieldArguments(call, rect, matrix, font);
     return formStack_.back();
 }
 

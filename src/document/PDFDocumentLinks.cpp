@@ -1,6 +1,5 @@
 // Link annotations of a document.
-#include <cmath>
-
+#include "document/ArgumentCheck.h"
 #include "document/PDFStream.h"
 #include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
@@ -22,6 +21,7 @@ std::int32_t PDFDocument::getPageCount() const
 void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
 {
     requireOpen(u"addHyperLink");
+    requireArgument(link, u"addHyperLink", u"a link", "PDFDocumentLinks", __LINE__);
     const PDFHyperLink& given = *link;
     if (trailer_->isPDFX()) {
         Core::Log::warning(Core::String::formatS(24014));
@@ -40,14 +40,8 @@ void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
         throwAtCodeLocation(Core::Exception(24107, Core::VariantArray{std::int64_t{current}, std::int64_t{given.page}}),
                             "PDFDocumentLinks", __LINE__);
     // Checked here, while the host can still go on: at the end of the document the numbers would stop
-    // the file half-written. The rectangle is checked as it will be written, flipped with its page.
-    const float height = trailer_->getPageSize(given.page).height;
+    // the file half-written.
     const Drawing::RectF& r = given.rect;
-    if (!std::isfinite(r.x) || !std::isfinite(height - r.y) || !std::isfinite(r.x + r.width) ||
-        !std::isfinite(height - r.y - r.height))
-        throwAtCodeLocation(Core::InvalidArgumentException(u"a link's rectangle must be finite"), "PDFDocumentLinks", __LINE__);
-    if (given.uri.empty() && (!std::isfinite(given.targetX) || !std::isfinite(given.targetY)))
-        throwAtCodeLocation(Core::InvalidArgumentException(u"a link's target point must be finite"), "PDFDocumentLinks", __LINE__);
     const NumberCheck check(*trailer_, u"addHyperLink");
     check.rect(r, u"the link's rectangle");
     check.point({r.x + r.width, r.y + r.height}, u"the link's far corner");

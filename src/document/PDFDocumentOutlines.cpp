@@ -1,4 +1,5 @@
 // Outlines and optional content of a document.
+#include "document/ArgumentCheck.h"
 #include "document/NumberCheck.h"
 #include "document/PDFCatalog.h"
 #include "document/PDFTrailer.h"
@@ -13,8 +14,8 @@ namespace Drawing::PDF {
 void PDFDocument::addOutlineTree(SmartPtr<Drawing::BookmarkNode> node)
 {
     requireStarted(u"addOutlineTree");
-    if (node)
-        NumberCheck(*trailer_, u"addOutlineTree").outline(*node);
+    requireArgument(node, u"addOutlineTree", u"a bookmark node", "PDFDocumentOutlines", __LINE__);
+    NumberCheck(*trailer_, u"addOutlineTree").outline(*node);
     catalog_->addOutline(std::move(node));
 }
 

@@ -1,4 +1,5 @@
 // Password encryption of a document.
+#include "document/ArgumentCheck.h"
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "document/PdfEncryption.h"
@@ -29,6 +30,7 @@ void PDFDocument::checkDocumentSecurity(const PDFSecurity& security) const
 void PDFDocument::setDocumentSecurity(SmartPtr<PDFSecurity> security)
 {
     requireOpen(u"setDocumentSecurity");
+    requireArgument(security, u"setDocumentSecurity", u"the security settings", "PDFDocumentSecurity", __LINE__);
     const PDFSecurity& values = *security;
     checkDocumentSecurity(values);
     trailer_->setEncryption(makeSmart<PdfEncryption>(trailer_.get(), values));

@@ -1,5 +1,4 @@
-#include <cmath>
-
+#include "document/NumberCheck.h"
 #include "document/PDFStream.h"
 #include "document/PDFTrailer.h"
 #include "drawpdf/PDFCertId.h"
@@ -19,11 +18,6 @@ namespace {
 
 // The binary comment that follows the header (ISO 32000-1, 7.5.2), as startDocument writes it.
 constexpr std::uint8_t binaryComment[] = {0x25, 0xE2, 0xE3, 0xCF, 0xD3, 0x0A};
-
-bool isFinite(const Drawing::RectF& rect)
-{
-    return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
-}
 
 } // namespace
 
@@ -79,8 +73,9 @@ void PDFDocument::insertSignature(std::int32_t pageIndex, Drawing::RectF rect)
     // Refused here rather than when the document ends, where the file tail would be left half written.
     if (!signatureContents_)
         throwAtCodeLocation(Core::Exception(24047), "PDFDocument", __LINE__);
-    if (!isFinite(rect))
-        throwAtCodeLocation(Core::InvalidArgumentException(u"the signature rectangle is not finite"), "PDFSignature", 93);
+    const NumberCheck check(*trailer_, u"insertSignature");
+    check.rect(rect, u"the signature's rectangle");
+    check.point({rect.x + rect.width, rect.y + rect.height}, u"the signature's rectangle");
     PDFPage* page = nullptr;
     if (pageIndex >= 0) {
         // The current page lists the widget, whose /P and rectangle follow the index: both must be that

@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "document/ArgumentCheck.h"
 #include "document/NumberCheck.h"
 #include "document/PDFTrailer.h"
 
@@ -12,6 +13,7 @@
 #include "drawpdf/drawing/Stroke.h"
 #include "page/PDFGraphicsState.h"
 #include "page/PDFPage.h"
+#include "page/PDFPatternRenderContext.h"
 
 namespace Drawing::PDF {
 
@@ -55,10 +57,21 @@ const PDFRenderContextBase* cellOf(const Drawing::Brush* brush)
 
 } // namespace
 
-void PDFRenderContextBase::requireLiveCell(const Drawing::Brush* brush, const char16_t* call)
+void PDFRenderContextBase::requireLiveCell(const Drawing::Brush* brush, const PDFTrailer* document, const char16_t* call)
 {
-    if (const PDFRenderContextBase* cell = cellOf(brush))
-        cell->requireDocument(call);
+    // Refused here rather than by the next drawing call, which would find no pattern it could write.
+    const auto* pattern = dynamic_cast<const Drawing::PatternBrush*>(brush);
+    if (!pattern)
+        return;
+    requireArgument(pattern->getPatternRenderContext(), call, u"a pattern brush with a context", "PDFRenderContextBase",
+                    __LINE__);
+    const auto* cell = dynamic_cast<const PDFPatternRenderContext*>(pattern->getPatternRenderContext().get());
+    if (!cell)
+        throwAtCodeLocation(Core::InvalidArgumentException(24056, {Core::String(call)}), "PDFRenderContextBase", __LINE__);
+    // A destroyed document's address may be taken by another one: liveness is asked first.
+    cell->requireDocument(call);
+    if (cell->getTrailer() != document)
+        throwAtCodeLocation(Core::InvalidArgumentException(24056, {Core::String(call)}), "PDFRenderContextBase", __LINE__);
 }
 
 bool PDFRenderContextBase::isOwnPattern(const Drawing::Brush* brush) const
@@ -91,7 +104,7 @@ void PDFRenderContextBase::setStroke(SmartPtr<Drawing::Stroke> stroke)
     requireDocument(u"setStroke");
     if (stroke) {
         NumberCheck(*trailer_, u"setStroke").stroke(*stroke);
-        requireLiveCell(stroke->getBrush().get(), u"setStroke");
+        requireLiveCell(stroke->getBrush().get(), trailer_, u"setStroke");
         if (isOwnPattern(stroke->getBrush().get()))
             refuseOwnPattern();
     }
@@ -103,7 +116,7 @@ void PDFRenderContextBase::setFill(SmartPtr<Drawing::Brush> brush)
     requireDocument(u"setFill");
     if (brush)
         NumberCheck(*trailer_, u"setFill").brush(*brush);
-    requireLiveCell(brush.get(), u"setFill");
+    requireLiveCell(brush.get(), trailer_, u"setFill");
     if (isOwnPattern(brush.get()))
         refuseOwnPattern();
     page_->setFill(std::move(brush));
@@ -176,6 +189,7 @@ void PDFRenderContextBase::drawText(const Core::String& text, int options, float
 void PDFRenderContextBase::drawImage(SmartPtr<Drawing::Image> image, float x, float y, float width, float height, int variant)
 {
     requireDocument(u"drawImage");
+    requireArgument(image, u"drawImage", u"an image", "PDFRenderContextBase", __LINE__);
     NumberCheck(*trailer_, u"drawImage").point({x, y}, u"the image's position");
     page_->drawImage(image, x, y, width, height, variant);
 }

@@ -10,11 +10,14 @@
 
 #include "drawpdf/PDFCertId.h"
 #include "drawpdf/PDFDocument.h"
+#include "drawpdf/PDFHyperLink.h"
 #include "drawpdf/PDFSecurity.h"
 #include "drawpdf/core/Application.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/BookmarkNode.h"
 #include "drawpdf/drawing/Font.h"
+#include "drawpdf/drawing/MediaObject.h"
+#include "drawpdf/drawing/Object3D.h"
 #include "drawpdf/drawing/Path.h"
 #include "drawpdf/drawing/PathCommand.h"
 #include "drawpdf/drawing/PatternBrush.h"
@@ -23,6 +26,7 @@
 #include "support/Documents.h"
 #include "support/ReaderCheck.h"
 #include "support/ReaderOutputs.h"
+#include "support/SigningIdentities.h"
 #include "support/TestDrawing.h"
 
 namespace {
@@ -160,6 +164,41 @@ void endFormAndPage(PDFDocument& d)
     d.endForm();
     d.endPage();
     d.endDocument();
+}
+
+// A page open in a document set up for signing; the refused field is followed by an invisible one.
+void signingInPage(PDFDocument& d)
+{
+    Drawing::PDF::setCertificateStore(SigningIdentities::instance().directory().string(), "secret");
+    d.startDocument();
+    d.setCertId(makeSmart<PDFCertId>(u"Test Signer RSA", u"Drawpdf Tests"), u"", u"", u"", u"", {});
+    page(d, u"Before");
+}
+void signInvisiblyAndEnd(PDFDocument& d)
+{
+    d.insertSignature(-1, Drawing::RectF());
+    endPageAndDocument(d);
+}
+
+// The refused brush leaves the page's fill as it was: the next drawing call paints.
+void drawAndEnd(PDFDocument& d)
+{
+    d.drawRectangle(10, 10, 20, 20, 0, 0);
+    endPageAndDocument(d);
+}
+SmartPtr<Drawing::PatternBrush> brushOf(SmartPtr<Drawing::IOutputContext> cell)
+{
+    return makeSmart<Drawing::PatternBrush>(std::move(cell));
+}
+
+const Core::ByteArray someBytes{1, 2, 3};
+
+void textField(PDFDocument& d, Drawing::RectF rect, const Drawing::Matrix& matrix)
+{
+    Core::String name = u"field", value = u"v";
+    XFormTriggerList actions;
+    d.drawTextField(name, value, 0, false, false, rect, nullptr, nullptr, actions, matrix,
+                    makeSmart<Drawing::Font>(u"DejaVu Sans", 10), true);
 }
 
 PDFSettings withPasswords(const char16_t* user, const char16_t* owner, int standard = Drawing::PDF::PlainPDF)
@@ -317,6 +356,90 @@ TEST_F(LifeCycle, RefusedCallsChangeNothing)
              d.startPage(a5);
          },
          [](PDFDocument& d) { d.drawText(u"Lost", 0, 10, 10, 0, false); }, 24053, anotherPageAndEnd, {"After"}},
+        // Null arguments, refused by the call that takes them.
+        {"outline null", uncompressed(), inPage, [](PDFDocument& d) { d.addOutlineTree(nullptr); }, 24055,
+         endPageAndDocument, {"Before"}},
+        {"link null", uncompressed(), inPage, [](PDFDocument& d) { d.addHyperLink(nullptr); }, 24055, endPageAndDocument,
+         {"Before"}},
+        {"image null", uncompressed(), inPage, [](PDFDocument& d) { d.drawImage(nullptr, 0, 0, 10, 10, 0); }, 24055,
+         endPageAndDocument, {"Before"}},
+        {"image null in a fragment", uncompressed(), inPage,
+         [](PDFDocument& d) { d.createDocumentFragment(20, 20)->drawImage(nullptr, 0, 0, 10, 10, 0); }, 24055,
+         endPageAndDocument, {"Before"}},
+        {"image null in a pattern cell", uncompressed(), inPage,
+         [](PDFDocument& d) { d.createPatternOutputContext(20, 20)->drawImage(nullptr, 0, 0, 10, 10, 0); }, 24055,
+         endPageAndDocument, {"Before"}},
+        {"3D object null", uncompressed(), inPage, [](PDFDocument& d) { d.draw3DObject(nullptr, 0, 0, 10, 10); }, 24055,
+         endPageAndDocument, {"Before"}},
+        {"3D preview null", uncompressed(), inPage,
+         [](PDFDocument& d) { d.draw3DObject(makeSmart<Drawing::Object3D>(someBytes, nullptr), 0, 0, 10, 10); }, 24055,
+         endPageAndDocument, {"Before"}},
+        {"media object null", uncompressed(), inPage, [](PDFDocument& d) { d.drawMediaObject(nullptr, 0, 0, 10, 10); },
+         24055, endPageAndDocument, {"Before"}},
+        {"media preview null", uncompressed(), inPage,
+         [](PDFDocument& d) { d.drawMediaObject(makeSmart<Drawing::MediaObject>(someBytes, nullptr), 0, 0, 10, 10); },
+         24055, endPageAndDocument, {"Before"}},
+        {"security null", uncompressed(), started, [](PDFDocument& d) { d.setDocumentSecurity(nullptr); }, 24055,
+         anotherPageAndEnd, {"After"}},
+        // Pattern brushes that could not be written, refused by the setter rather than by the next drawing.
+        {"pattern fill without a context", uncompressed(), inPage, [](PDFDocument& d) { d.setFill(brushOf(nullptr)); },
+         24055, drawAndEnd, {"Before"}},
+        {"pattern stroke of a fragment", uncompressed(), inPage,
+         [](PDFDocument& d) { d.setStroke(makeSmart<Drawing::Stroke>(brushOf(d.createDocumentFragment(10, 10)), 1.0f)); },
+         24056, drawAndEnd, {"Before"}},
+        {"pattern of another document", uncompressed(), inPage,
+         [](PDFDocument& d) {
+             MemoryDocument other;
+             other.document->startDocument();
+             d.setFill(brushOf(other.document->createPatternOutputContext(10, 10)));
+         },
+         24056, drawAndEnd, {"Before"}},
+        {"pattern of a destroyed document", uncompressed(), inPage,
+         [](PDFDocument& d) {
+             SmartPtr<Drawing::IOutputContext> cell;
+             {
+                 MemoryDocument other;
+                 other.document->startDocument();
+                 cell = other.document->createPatternOutputContext(10, 10);
+             }
+             d.setFill(brushOf(cell));
+         },
+         24042, drawAndEnd, {"Before"}},
+        {"pattern of a fragment in a cell", uncompressed(), inPage,
+         [](PDFDocument& d) { d.createPatternOutputContext(20, 20)->setFill(brushOf(d.createDocumentFragment(10, 10))); },
+         24056, drawAndEnd, {"Before"}},
+        // Field and signature numbers, written only when the document ends.
+        {"checkbox rectangle NaN", uncompressed(), formInPage,
+         [](PDFDocument& d) {
+             Core::String name = u"box";
+             Drawing::RectF rect(10, nan, 20, 20);
+             XFormTriggerList actions;
+             d.drawCheckbox(name, true, rect, nullptr, nullptr, actions, Drawing::Matrix(), u"Yes", true);
+         },
+         24034, [](PDFDocument& d) { d.endForm(); endPageAndDocument(d); }, {"Before"}},
+        {"text field rectangle 1e19", uncompressed(), formInPage,
+         [](PDFDocument& d) { textField(d, {10, 10, 1e19f, 20}, Drawing::Matrix()); }, 24035,
+         [](PDFDocument& d) { d.endForm(); endPageAndDocument(d); }, {"Before"}},
+        {"text field far corner beyond the limit", uncompressed(), formInPage,
+         [](PDFDocument& d) { textField(d, {9e8f, 10, 9e8f, 20}, Drawing::Matrix()); }, 24035,
+         [](PDFDocument& d) { d.endForm(); endPageAndDocument(d); }, {"Before"}},
+        {"text field matrix infinite", uncompressed(), formInPage,
+         [](PDFDocument& d) { textField(d, {10, 10, 100, 20}, Drawing::Matrix(1, 0, 0, 1, inf, 0)); }, 24034,
+         [](PDFDocument& d) { d.endForm(); endPageAndDocument(d); }, {"Before"}},
+        {"PDF/A-1 text field beyond 32767", pdfa(), formInPage,
+         [](PDFDocument& d) { textField(d, {40000, 10, 100, 20}, Drawing::Matrix()); }, 24036,
+         [](PDFDocument& d) { d.endForm(); endPageAndDocument(d); }, {"Before"}},
+        {"link rectangle NaN", uncompressed(), inPage,
+         [](PDFDocument& d) {
+             d.addHyperLink(makeSmart<Drawing::PDF::PDFHyperLink>(0, Drawing::RectF(nan, 0, 5, 5), u"https://example.org"));
+         },
+         24034, endPageAndDocument, {"Before"}},
+        {"signature rectangle infinite", uncompressed(), signingInPage,
+         [](PDFDocument& d) { d.insertSignature(0, Drawing::RectF(10, 10, inf, 20)); }, 24034, signInvisiblyAndEnd,
+         {"Before"}},
+        {"signature rectangle 1e19", uncompressed(), signingInPage,
+         [](PDFDocument& d) { d.insertSignature(0, Drawing::RectF(1e19f, 10, 50, 20)); }, 24035, signInvisiblyAndEnd,
+         {"Before"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

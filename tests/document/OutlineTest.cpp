@@ -181,7 +181,7 @@ TEST(Outline, RefusedNodesAndCallsBeforeTheStart)
     MemoryDocument file;
     EXPECT_THROW(file.document->addOutlineTree(makeSmart<BookmarkNode>(u"early", 0)), Core::Exception);
     file.document->startDocument();
-    EXPECT_THROW(file.document->addOutlineTree(nullptr), Core::NullPointerException);
+    EXPECT_THROW(file.document->addOutlineTree(nullptr), Core::InvalidArgumentException);
 
     EXPECT_THROW(BookmarkNode(u"nan", 0, std::nanf(""), 0.0f), Core::InvalidArgumentException);
     auto top = makeSmart<BookmarkNode>(u"top", 0);

@@ -222,25 +222,21 @@ TEST(Annotation3D, RefusedCallsLeaveAValidDocument)
     const struct {
         const char* name;
         std::function<void()> call;
-        bool nullPointer;
     } cases[] = {
-        {"null object", [&] { doc.draw3DObject(nullptr, 0, 0, 10, 10); }, true},
-        {"null preview", [&] { doc.draw3DObject(model(nullptr), 0, 0, 10, 10); }, true},
-        {"NaN position", [&] { doc.draw3DObject(model(), nan, 0, 10, 10); }, false},
-        {"infinite height", [&] { doc.draw3DObject(model(), 0, 0, 10, infinity); }, false},
-        {"no width", [&] { doc.draw3DObject(model(), 0, 0, 0, 10); }, false},
-        {"negative height", [&] { doc.draw3DObject(model(), 0, 0, 10, -1); }, false},
+        {"null object", [&] { doc.draw3DObject(nullptr, 0, 0, 10, 10); }},
+        {"null preview", [&] { doc.draw3DObject(model(nullptr), 0, 0, 10, 10); }},
+        {"NaN position", [&] { doc.draw3DObject(model(), nan, 0, 10, 10); }},
+        {"infinite height", [&] { doc.draw3DObject(model(), 0, 0, 10, infinity); }},
+        {"no width", [&] { doc.draw3DObject(model(), 0, 0, 0, 10); }},
+        {"negative height", [&] { doc.draw3DObject(model(), 0, 0, 10, -1); }},
         {"box beyond the numbers", [&] {
              doc.setTransform(Drawing::Matrix(3e38f, 0, 0, 3e38f, 0, 0));
              doc.draw3DObject(model(), 0, 0, 10, 10);
-         }, false},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.nullPointer)
-            EXPECT_THROW(c.call(), Core::NullPointerException);
-        else
-            EXPECT_THROW(c.call(), Core::InvalidArgumentException);
+        EXPECT_THROW(c.call(), Core::InvalidArgumentException);
     }
     EXPECT_THROW(makeSmart<Object3D>(modelBytes, quarters(2, 2), u""), Core::InvalidArgumentException);
     doc.setTransform(Drawing::Matrix());

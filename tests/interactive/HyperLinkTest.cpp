@@ -261,7 +261,7 @@ TEST(HyperLink, RefusedLinksLeaveNothingBehind)
     auto uri = uriLink(0, {0, 0, 5, 5});
     uri->targetY = NAN;
     doc.addHyperLink(uri);
-    EXPECT_THROW(doc.addHyperLink(nullptr), Core::NullPointerException);
+    EXPECT_THROW(doc.addHyperLink(nullptr), Core::InvalidArgumentException);
     doc.endPage();
     doc.endDocument();
     EXPECT_EQ(log.warnings.size(), 2u);

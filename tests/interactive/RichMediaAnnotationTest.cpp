@@ -148,9 +148,9 @@ TEST(RichMediaAnnotation, RefusedCallsLeaveAValidDocument)
     EXPECT_THROW(doc.drawMediaObject(movie(), 0, 0, 10, 10), Core::Exception) << "no page";
     doc.startPage(page800);
     doc.setTransform(Drawing::Matrix());
-    EXPECT_THROW(doc.drawMediaObject(nullptr, 0, 0, 10, 10), Core::NullPointerException);
+    EXPECT_THROW(doc.drawMediaObject(nullptr, 0, 0, 10, 10), Core::InvalidArgumentException);
     EXPECT_THROW(doc.drawMediaObject(movie(twoPairs, MediaPlayOption::PageVisible, nullptr), 0, 0, 10, 10),
-                 Core::NullPointerException);
+                 Core::InvalidArgumentException);
     EXPECT_THROW(doc.drawMediaObject(movie(), 0, nan, 10, 10), Core::InvalidArgumentException);
     EXPECT_THROW(doc.drawMediaObject(movie(), 0, 0, -10, 10), Core::InvalidArgumentException);
     // A play option outside the three is reported with the writer's code location, at the call.

@@ -87,7 +87,7 @@ TEST(DrawImage, PlacementBlock)
          },
          ""},
         {"null image",
-         [](PDFDocument& d) { EXPECT_THROW(d.drawImage(nullptr, 0, 0, 1, 1, 0), Core::NullPointerException); }, ""},
+         [](PDFDocument& d) { EXPECT_THROW(d.drawImage(nullptr, 0, 0, 1, 1, 0), Core::InvalidArgumentException); }, ""},
         {"infinite position",
          [&](PDFDocument& d) {
              EXPECT_THROW(d.drawImage(image, std::numeric_limits<float>::infinity(), 0, 1, 1, 0),

@@ -12,6 +12,7 @@
 #include "page/PDFPatternResource.h"
 #include "support/Documents.h"
 #include "support/Readers.h"
+#include "support/Refusal.h"
 #include "support/TestDrawing.h"
 
 namespace {
@@ -225,10 +226,19 @@ TEST(Pattern, BrushesMustPaintWithAPatternCell)
     PDFDocument& doc = *file.document;
     doc.startDocument();
     doc.startPage({100, 100});
-    doc.setFill(makeSmart<Drawing::PatternBrush>(doc.createDocumentFragment(10, 10)));
-    EXPECT_THROW(doc.drawRectangle(0, 0, 10, 10, 0, 0), Core::InvalidArgumentException);
-    doc.setFill(makeSmart<Drawing::PatternBrush>(nullptr));
-    EXPECT_THROW(doc.drawRectangle(0, 0, 10, 10, 0, 0), Core::NullPointerException);
+    // Refused by the setter, so the drawing that follows still paints.
+    MemoryDocument other;
+    other.document->startDocument();
+    const SmartPtr<Drawing::IOutputContext> cells[] = {doc.createDocumentFragment(10, 10), nullptr,
+                                                        other.document->createPatternOutputContext(10, 10)};
+    const int messages[] = {24056, 24055, 24056};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto brush = makeSmart<Drawing::PatternBrush>(cells[i]);
+        EXPECT_EQ(refusalOf([&] { doc.setFill(brush); }), messages[i]);
+        EXPECT_EQ(refusalOf([&] { doc.setStroke(makeSmart<Drawing::Stroke>(brush, 1.0f)); }), messages[i]);
+        EXPECT_EQ(refusalOf([&] { doc.drawRectangle(0, 0, 10, 10, 0, 0); }), -1);
+    }
     for (const float size : {0.0f, -5.0f, NAN})
         EXPECT_THROW(doc.createPatternOutputContext(size, 10), Core::InvalidArgumentException) << size;
     doc.endPage();

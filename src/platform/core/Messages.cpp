@@ -73,6 +73,8 @@ constexpr Message messages[] = {
     {24052, "{0} was refused: a page is open in another copy of this document; end it through that copy first."},
     {24053, "drawText needs a font: call setFont with one first."},
     {24054, "{0} was refused: this copy of the document was made before startDocument, and only a copy made after it shares the document's pages."},
+    {24055, "{0} needs {1}, not null."},
+    {24056, "{0} needs a pattern brush painting with a context of this document's createPatternOutputContext."},
 
     // Settings decided once (24060 to 24069).
     {24060, "overrideSettings: the font \"{0}\" is already in use without its font program, and PDF/A and PDF/X need every font embedded; set the standard before the font is first drawn."},
