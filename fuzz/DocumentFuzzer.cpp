@@ -1,23 +1,31 @@
 // A host's calls, decoded from the bytes: settings, then up to a few hundred calls on the document and
 // on the fragments and pattern cells it makes (pages, every setter and drawing call, text of any UTF-16
 // units, images and fonts from bytes, forms, tags, links, outlines, layers, scripts, metadata, settings
-// overrides, the file continued on other streams), and the end of the document. Refusals are a host's to catch; a document that ends must pass "qpdf --check".
+// overrides, the file continued on other streams, signing), and the end of the document. Refusals are a host's to catch; a document that ends must pass "qpdf --check".
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "FuzzInput.h"
+#include "drawpdf/PDFCertId.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/PDFSecurity.h"
+#include "drawpdf/TimeStamp.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Drawing.h"
 #include "drawpdf/drawing/ResourceManagerImpl.h"
 #include "platform/codec/DefaultProfiles.h"
 #include "platform/codec/JPEGImage.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -33,6 +41,40 @@ constexpr std::int32_t standards[] = {PDF::PlainPDF, PDF::PlainPDF, PDF::PDFA1b,
 
 const char16_t* const families[] = {u"DejaVu Sans", u"DejaVu Serif", u"Helvetica", u"Times-Roman", u"Courier",
     u"Symbol", u"ZapfDingbats", u"Fuzzed", u"No Such Family"};
+
+// The certificate store of the signing calls: one EC identity, made once a process with the openssl tool
+// and removed at exit.
+class SigningStore {
+public:
+    static void ensure() { static SigningStore store; }
+
+    ~SigningStore()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(directory_, error);
+    }
+
+private:
+    SigningStore()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        directory_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("drawpdf-fuzz-signer-" + std::to_string(getpid()));
+        std::filesystem::create_directories(directory_);
+        const std::filesystem::path key = directory_ / "signer.key";
+        const std::filesystem::path cert = directory_ / "signer.crt";
+        drawpdf::test::runProcess({"openssl", "req", "-x509", "-nodes", "-days", "2", "-subj", "/CN=Fuzz Signer/O=Drawpdf Fuzzing",
+                                   "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-keyout", key.string(), "-out",
+                                   cert.string()});
+        std::ofstream(directory_ / "signer.pem", std::ios::binary)
+            << std::ifstream(cert, std::ios::binary).rdbuf() << std::ifstream(key, std::ios::binary).rdbuf();
+        std::error_code error;
+        std::filesystem::remove(key, error);
+        std::filesystem::remove(cert, error);
+        PDF::setCertificateStore(directory_.string());
+    }
+
+    std::filesystem::path directory_;
+};
 
 class Host {
 public:
@@ -560,6 +602,16 @@ void Host::documentCall(int call)
         continuations_.push_back(makeSmart<Core::IO::MemoryStream>());
         doc.setMergedOutputStream(continuations_.back());
         break;
+    case 17:
+        SigningStore::ensure();
+        if (in_.flag()) {
+            const Core::String subject = in_.flag() ? Core::String(u"Fuzz Signer") : name();
+            doc.setCertId(makeSmart<PDF::PDFCertId>(subject, u""), in_.text(16), in_.text(16), in_.text(16), name(),
+                          in_.flag() ? makeSmart<PDF::TimeStamp>(2011, 3, 7, 14, 5, 9, 0) : nullptr);
+        } else {
+            doc.insertSignature(in_.pick(4) - 1, rect());
+        }
+        break;
     default:
         doc.endDocument();
         ended_ = true;
@@ -606,7 +658,7 @@ void Host::run()
 
     for (int calls = 0; calls < maxCalls && !ended_ && !in_.empty(); ++calls) {
         // Half the choices draw; the others are the document's own calls.
-        const int call = in_.pick(33);
+        const int call = in_.pick(34);
         try {
             if (call < 15)
                 draw(call);
