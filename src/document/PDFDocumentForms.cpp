@@ -137,6 +137,12 @@ void PDFDocument::checkFieldArguments(const Drawing::RectF& rect, const Drawing:
                                     "PDFDocumentForms", __LINE__);
         }
     }
+    // Finite, but a huge float would be written as an integer no reader holds.
+    const NumberCheck check(*trailer_, u"A form field");
+    for (const float value : written)
+        check.value(value, u"its rectangle on the page");
+    if (matrix)
+        check.matrix(*matrix, u"its matrix");
     if (font) {
         if (!*font)
             Core::throwNullPointer();
