@@ -56,9 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return -1;
     const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
-    // An encrypted PEM key makes OpenSSL ask for its pass phrase on the terminal.
-    if (file.find("ENCRYPTED") != std::string_view::npos)
-        return -1;
 
     const bool pkcs12 = (data[0] & 1) != 0;
     std::error_code error;

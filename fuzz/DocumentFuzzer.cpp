@@ -1,23 +1,31 @@
 // A host's calls, decoded from the bytes: settings, then up to a few hundred calls on the document and
 // on the fragments and pattern cells it makes (pages, every setter and drawing call, text of any UTF-16
-// units, images and fonts from bytes, forms, tags, links, outlines, layers, scripts, metadata), and the
-// end of the document. Refusals are a host's to catch; a document that ends must pass "qpdf --check".
+// units, images and fonts from bytes, forms, tags, links, outlines, layers, scripts, metadata, settings
+// overrides, the file continued on other streams, signing), and the end of the document. Refusals are a host's to catch; a document that ends must pass "qpdf --check".
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "FuzzInput.h"
+#include "drawpdf/PDFCertId.h"
 #include "drawpdf/PDFDocument.h"
 #include "drawpdf/PDFSecurity.h"
+#include "drawpdf/TimeStamp.h"
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Drawing.h"
 #include "drawpdf/drawing/ResourceManagerImpl.h"
 #include "platform/codec/DefaultProfiles.h"
 #include "platform/codec/JPEGImage.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -28,8 +36,45 @@ constexpr int maxCalls = 300;
 constexpr char dejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr char dejaVuSerifBold[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
 
+constexpr std::int32_t standards[] = {PDF::PlainPDF, PDF::PlainPDF, PDF::PDFA1b, PDF::PDFA1a, PDF::PDFX1a,
+                                      PDF::TaggedPDF};
+
 const char16_t* const families[] = {u"DejaVu Sans", u"DejaVu Serif", u"Helvetica", u"Times-Roman", u"Courier",
     u"Symbol", u"ZapfDingbats", u"Fuzzed", u"No Such Family"};
+
+// The certificate store of the signing calls: one EC identity, made once a process with the openssl tool
+// and removed at exit.
+class SigningStore {
+public:
+    static void ensure() { static SigningStore store; }
+
+    ~SigningStore()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(directory_, error);
+    }
+
+private:
+    SigningStore()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        directory_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("drawpdf-fuzz-signer-" + std::to_string(getpid()));
+        std::filesystem::create_directories(directory_);
+        const std::filesystem::path key = directory_ / "signer.key";
+        const std::filesystem::path cert = directory_ / "signer.crt";
+        drawpdf::test::runProcess({"openssl", "req", "-x509", "-nodes", "-days", "2", "-subj", "/CN=Fuzz Signer/O=Drawpdf Fuzzing",
+                                   "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-keyout", key.string(), "-out",
+                                   cert.string()});
+        std::ofstream(directory_ / "signer.pem", std::ios::binary)
+            << std::ifstream(cert, std::ios::binary).rdbuf() << std::ifstream(key, std::ios::binary).rdbuf();
+        std::error_code error;
+        std::filesystem::remove(key, error);
+        std::filesystem::remove(cert, error);
+        PDF::setCertificateStore(directory_.string());
+    }
+
+    std::filesystem::path directory_;
+};
 
 class Host {
 public:
@@ -38,14 +83,12 @@ public:
     void run();
 
 private:
-    // Positions and sizes are finite and of page scale, unless DRAWPDF_FUZZ_EXTREME asks for extremes
-    // now and then (see FuzzInput::number).
+    // Positions and sizes are mostly of page scale, with an extreme now and then (see FuzzInput::number).
     float coordinate() { return in_.number(-200.0f, 1200.0f); }
     float extent() { return in_.number(-10.0f, 800.0f); }
     float unit() { return in_.number(0.0f, 1.0f); }
-    // Names the host makes up: no U+0000 and within PDF's 127-byte name limit, both of which the name
-    // writer does not enforce yet.
-    Core::String name();
+    // Names the host makes up, U+0000 and names past PDF's 127-byte limit included.
+    Core::String name() { return in_.name(200); }
 
     SmartPtr<Color> color();
     SmartPtr<Brush> brush();
@@ -72,18 +115,9 @@ private:
     SmartPtr<IOutputContext> current_;
     bool ended_ = false;
     std::string password_;
+    // Where the file goes on after each setMergedOutputStream; the file is the streams' bytes in order.
+    std::vector<SmartPtr<Core::IO::MemoryStream>> continuations_;
 };
-
-Core::String Host::name()
-{
-    Core::String text = in_.name(40);
-    std::u16string units = text.str();
-    for (char16_t& unit : units) {
-        if (unit == 0)
-            unit = u'0';
-    }
-    return Core::String(std::move(units));
-}
 
 SmartPtr<ICCColorSpace> Host::iccSpace()
 {
@@ -127,8 +161,7 @@ SmartPtr<Brush> Host::brush()
             gradient = makeSmart<LinearGradientBrush>(coordinate(), coordinate(), coordinate(), coordinate(), units, spread);
         else
             gradient = makeSmart<RadialGradientBrush>(coordinate(), coordinate(), extent(), extent(), units, spread);
-        // Few stops: adding stops costs quadratic time still.
-        for (int stops = in_.pick(9); stops > 0; --stops) {
+        for (int stops = in_.byte(); stops > 0; --stops) {
             const float position = unit();
             gradient->addStop(position, color(), unit());
         }
@@ -254,22 +287,9 @@ SmartPtr<Image> Host::image()
     case 5:
         space = makeSmart<CIERGBColorSpace>();
         break;
-    case 6: {
-        // PNG files from the bytes; JPEG files from the library's own encoder, since a JPEG whose scan
-        // is cut short is still embedded as it is.
-        Core::ByteArray file = in_.bytes(2048);
-        static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        if (file.size() < 24 || !std::equal(std::begin(signature), std::end(signature), file.begin()))
-            return nullptr;
-        const auto read32 = [&file](std::size_t at) {
-            return std::uint64_t(file[at]) << 24 | std::uint64_t(file[at + 1]) << 16 | std::uint64_t(file[at + 2]) << 8 |
-                file[at + 3];
-        };
-        // A huge declared picture is allocated before libpng finds its data missing.
-        if (read32(16) * read32(20) > (std::uint64_t(1) << 22))
-            return nullptr;
-        return Image::loadFromBuffer(std::move(file));
-    }
+    case 6:
+        // A PNG or JPEG file from the bytes, or the library's own JPEG encoding of pixels from them.
+        return Image::loadFromBuffer(in_.bytes(2048));
     case 7: {
         const SmartPtr<ColorSpace> spaces[] = {ColorSpace::getDeviceGray(), ColorSpace::getDeviceRGB(),
                                                ColorSpace::getDeviceCMYK()};
@@ -512,7 +532,22 @@ void Host::documentCall(int call)
         case 3: doc.setKeywords(in_.text(32)); break;
         case 4: doc.setCreationDate(in_.flag() ? Core::String(u"2024-05-01T12:00:00Z") : in_.text(24)); break;
         case 5: doc.setModifiedDate(in_.flag() ? Core::String(u"2025-01-31T23:59:59+02:00") : in_.text(24)); break;
-        default: doc.setRDFMetaData(in_.text(64)); break;
+        default: {
+            // Texts of any units, or a description a host would hand in.
+            std::vector<Core::String> rdf;
+            for (int count = in_.pick(3); count > 0; --count) {
+                if (in_.flag()) {
+                    rdf.push_back(in_.text(64));
+                    continue;
+                }
+                Core::String description(u"<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:source>");
+                description += name();
+                description += Core::String(u"</dc:source></rdf:Description>");
+                rdf.push_back(std::move(description));
+            }
+            doc.setRDFMetaData(rdf);
+            break;
+        }
         }
         break;
     case 11:
@@ -545,6 +580,38 @@ void Host::documentCall(int call)
         if (current_ && !fragments_.empty() && current_ == fragments_.back())
             (void)current_->getHashKey();
         break;
+    case 15: {
+        // Another standard or other options for the rest of the document, with the document's passwords.
+        PDF::PDFSettings settings = doc.getSettings();
+        settings.standard = standards[in_.pick(static_cast<int>(std::size(standards)))];
+        const std::uint8_t options = in_.byte();
+        if (options & 1)
+            settings.compressStreams = !settings.compressStreams;
+        if (options & 2)
+            settings.embedFonts = !settings.embedFonts;
+        if (options & 4)
+            settings.imageCompression = options & 8 ? u"Flate" : u"JPEG";
+        if (options & 16)
+            settings.numberPrecision = in_.pick(7);
+        if (options & 32)
+            settings.fitWindow = !settings.fitWindow;
+        doc.overrideSettings(settings);
+        break;
+    }
+    case 16:
+        continuations_.push_back(makeSmart<Core::IO::MemoryStream>());
+        doc.setMergedOutputStream(continuations_.back());
+        break;
+    case 17:
+        SigningStore::ensure();
+        if (in_.flag()) {
+            const Core::String subject = in_.flag() ? Core::String(u"Fuzz Signer") : name();
+            doc.setCertId(makeSmart<PDF::PDFCertId>(subject, u""), in_.text(16), in_.text(16), in_.text(16), name(),
+                          in_.flag() ? makeSmart<PDF::TimeStamp>(2011, 3, 7, 14, 5, 9, 0) : nullptr);
+        } else {
+            doc.insertSignature(in_.pick(4) - 1, rect());
+        }
+        break;
     default:
         doc.endDocument();
         ended_ = true;
@@ -555,8 +622,6 @@ void Host::documentCall(int call)
 void Host::run()
 {
     PDF::PDFSettings settings;
-    static constexpr std::int32_t standards[] = {PDF::PlainPDF, PDF::PlainPDF, PDF::PDFA1b, PDF::PDFA1a, PDF::PDFX1a,
-                                                 PDF::TaggedPDF};
     settings.standard = standards[in_.pick(6)];
     const std::uint8_t options = in_.byte();
     settings.compressStreams = options & 1;
@@ -573,6 +638,12 @@ void Host::run()
     settings.fitWindow = viewer & 8;
     settings.centerWindow = viewer & 16;
     settings.displayDocTitle = viewer & 32;
+    if (options & 128) {
+        settings.userPassword = u"user";
+        settings.ownerPassword = u"owner";
+        settings.permissions = in_.byte();
+        password_ = "user";
+    }
     document_ = makeSmart<PDF::PDFDocument>(sink_, settings);
     document_->getResourceManager()->registerFontFile(u"DejaVu Sans", Core::String::fromUtf8(dejaVuSans));
     document_->getResourceManager()->registerFontFile(u"DejaVu Serif", Core::String::fromUtf8(dejaVuSerifBold), 700);
@@ -587,7 +658,7 @@ void Host::run()
 
     for (int calls = 0; calls < maxCalls && !ended_ && !in_.empty(); ++calls) {
         // Half the choices draw; the others are the document's own calls.
-        const int call = in_.pick(31);
+        const int call = in_.pick(34);
         try {
             if (call < 15)
                 draw(call);
@@ -604,8 +675,12 @@ void Host::run()
         } catch (const Core::Exception&) {
         }
     }
-    if (ended_)
-        drawpdf::fuzz::checkWithQpdf(sink_->toByteArray(), password_);
+    if (ended_) {
+        Core::ByteArray file = sink_->toByteArray();
+        for (const SmartPtr<Core::IO::MemoryStream>& stream : continuations_)
+            file.append(stream->toByteArray());
+        drawpdf::fuzz::checkWithQpdf(file, password_);
+    }
 }
 
 } // namespace

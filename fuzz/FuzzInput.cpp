@@ -19,14 +19,16 @@ float FuzzInput::number(float low, float high) noexcept
 {
     static const bool extremes = [] {
         const char* value = std::getenv("DRAWPDF_FUZZ_EXTREME");
-        return value && *value == '1';
+        return !(value && *value == '0');
     }();
     const std::uint16_t step = u16();
-    if (extremes && (step & 0xFF) == 0xFF) {
-        static constexpr float values[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-            std::numeric_limits<float>::denorm_min(), 1e20f, -1e20f, std::numeric_limits<float>::infinity(),
-            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
-        return values[(step >> 8) % std::size(values)];
+    if (extremes && (step & 0x1FF) == 0x1FF) {
+        // Just inside and past the largest number a host may hand in, then what a float can hold.
+        static constexpr float values[] = {1e9f, -1e9f, 2e9f, std::numeric_limits<float>::max(),
+            -std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(), 1e20f, -1e20f,
+            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+            std::numeric_limits<float>::quiet_NaN()};
+        return values[(step >> 9) % std::size(values)];
     }
     return low + (high - low) * (static_cast<float>(step) / 65535.0f);
 }

@@ -23,8 +23,8 @@ public:
     bool flag() noexcept { return (byte() & 1) != 0; }
     // 0 to count - 1.
     int pick(int count) noexcept { return count <= 0 ? 0 : byte() % count; }
-    // A finite value from low to high in 65536 steps. With DRAWPDF_FUZZ_EXTREME=1, one value in 256 is
-    // an extreme instead: the largest floats, a denormal, an infinity or NaN.
+    // A value from low to high in 65536 steps; one value in 512 is an extreme instead (about the host
+    // limit of 1e9, the largest floats, a denormal, an infinity or NaN), unless DRAWPDF_FUZZ_EXTREME=0.
     float number(float low, float high) noexcept;
     // Up to maxSize bytes, as many as the next two bytes say.
     Core::ByteArray bytes(std::size_t maxSize);

@@ -8,14 +8,6 @@
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Image.h"
 
-namespace {
-
-// Pictures declared past this are not decoded: a small file may declare a huge size whose pixels the
-// decoder allocates in full, which the memory limit would report on every run.
-constexpr std::uint64_t maxDecodedBytes = std::uint64_t(64) << 20;
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool quiet = (drawpdf::fuzz::silenceLog(), true);
@@ -29,8 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         (void)image->getICCProfile();
         const std::uint64_t expected = image->getPixelDataSize();
-        if (expected > maxDecodedBytes)
-            return -1;
         if (image->getPixelData().size() != expected)
             __builtin_trap();
     } catch (const Core::Exception&) {

@@ -167,6 +167,14 @@ void writeIdentities(const fs::path& root)
         std::ofstream(work / "rsa.pem", std::ios::binary)
             << std::ifstream(work / "rsa.key", std::ios::binary).rdbuf() << std::ifstream(work / "rsa.crt", std::ios::binary).rdbuf();
         writeIdentity(root / "certificate" / "rsa.pem", 0, work / "rsa.pem");
+        // The same identity with its key encrypted under the store's password.
+        if (run({"openssl", "pkey", "-in", (work / "rsa.key").string(), "-aes256", "-passout", "pass:secret", "-out",
+                 (work / "rsa-encrypted.key").string()})) {
+            std::ofstream(work / "rsa-encrypted.pem", std::ios::binary)
+                << std::ifstream(work / "rsa-encrypted.key", std::ios::binary).rdbuf()
+                << std::ifstream(work / "rsa.crt", std::ios::binary).rdbuf();
+            writeIdentity(root / "certificate" / "rsa-encrypted.pem", 0, work / "rsa-encrypted.pem");
+        }
         if (run({"openssl", "pkcs12", "-export", "-inkey", (work / "rsa.key").string(), "-in",
                  (work / "rsa.crt").string(), "-passout", "pass:secret", "-out", (work / "rsa.p12").string()}))
             writeIdentity(root / "certificate" / "rsa.p12", 1, work / "rsa.p12");

@@ -89,7 +89,8 @@ public:
     void overrideSettings(PDFSettings& settings);
     PDFSettings getSettings() const;
     // Continues the file on another stream; byte positions go on from the earlier stream's length. A
-    // null stream is refused (24041).
+    // document set up for signing (setCertId) writes all of itself past the header to the latest such
+    // stream when it ends. A null stream is refused (24041).
     void setMergedOutputStream(SmartPtr<Core::IO::Stream> stream);
     void setVisibleSignature() noexcept { visibleSignature_ = true; }
     void setSigRefFromRoot() noexcept { sigRefFromRoot_ = true; }

@@ -312,6 +312,12 @@ void PDFDocument::setMergedOutputStream(SmartPtr<Core::IO::Stream> stream)
     requireOpen(u"setMergedOutputStream");
     if (!stream)
         throwAtCodeLocation(Core::InvalidArgumentException(24041, {}), "PDFDocument", __LINE__);
+    // A file being signed is assembled in memory and copied to the host's stream at the end: the merged
+    // stream takes that place, and the memory's offsets, which count the header, go on as they are.
+    if (certId_) {
+        outputStream_ = std::move(stream);
+        return;
+    }
     writeStep([&] { output_->setStream(std::move(stream)); });
 }
 

@@ -115,12 +115,21 @@ void PDFDocument::checkFieldArguments(const char16_t* call, const Drawing::RectF
         throwAtCodeLocation(Core::InvalidArgumentException(u"a form field belongs on a page that has not ended"),
                             "PDFDocumentForms", __LINE__);
     // The field writes its numbers only when the document ends, where one the file cannot hold would stop
-    // it half-written: the rectangle, its far corner and the matrix are held to the host number limits.
+    // it half-written: the host's rectangle, its far corner and the matrix are held to the host number
+    // limits, and so is the rectangle as it will be written, in points and flipped.
     const NumberCheck check(*trailer_, call);
     check.rect(rect, u"the field's rectangle");
     check.point({rect.x + rect.width, rect.y + rect.height}, u"the field's rectangle");
     if (matrix)
         check.matrix(*matrix, u"the field's matrix");
+    constexpr float pointsPerPixel = 0.75f;
+    const float height = currentPage_->getSize().height;
+    const float written[] = {pointsPerPixel * rect.x - 1.0f,
+                             height - pointsPerPixel * (rect.y + rect.height) - 1.0f,
+                             pointsPerPixel * (rect.x + rect.width) + 1.0f,
+                             height - pointsPerPixel * rect.y + 1.0f};
+    for (const float value : written)
+        check.value(value, u"the field's rectangle on the page");
     if (font) {
         check.nonNegative((*font)->getFontSize(), u"the font size");
         // Finds the font program now: one that cannot be found stops the call here, not the end of the

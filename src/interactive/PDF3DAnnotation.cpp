@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/NumberCheck.h"
 #include "document/PDFStream.h"
 #include "document/PDFStream3DObject.h"
 #include "drawpdf/core/Exception.h"
@@ -13,13 +14,14 @@ PDF3DAnnotation::PDF3DAnnotation(PDFTrailer* trailer, SmartPtr<Drawing::Object3D
                                  float width, float height, const Drawing::Matrix& transform)
     : PDFObject(trailer), object_(std::move(object)), box_(x, y, width, height), transform_(transform)
 {
-    checkPlacement(object_->getPreviewImage(), box_, transform_, "PDF3DAnnotation", __LINE__);
+    checkPlacement(*trailer, u"draw3DObject", object_->getPreviewImage(), box_, transform_, "PDF3DAnnotation", __LINE__);
     takeObjectNumber();
 }
 
 PDF3DAnnotation::~PDF3DAnnotation() = default;
 
-void PDF3DAnnotation::checkPlacement(const SmartPtr<Drawing::Image>& preview, const Drawing::RectF& box,
+void PDF3DAnnotation::checkPlacement(const PDFTrailer& trailer, const char16_t* call,
+                                     const SmartPtr<Drawing::Image>& preview, const Drawing::RectF& box,
                                      const Drawing::Matrix& transform, const char* unit, int line)
 {
     const Drawing::ImageSize pixels = preview->getSize();
@@ -36,6 +38,12 @@ void PDF3DAnnotation::checkPlacement(const SmartPtr<Drawing::Image>& preview, co
             throwAtCodeLocation(Core::InvalidArgumentException(u"an annotation's box leaves the page's numbers"),
                                 unit, line);
     }
+    // The box is written as "/Rect" on the page and as its appearance's "/BBox": a huge float would
+    // become an integer no reader can hold.
+    const NumberCheck check(trailer, call);
+    check.rect(box, u"the annotation's box");
+    check.point(transform.transformPoint(box.getLocation()), u"the annotation's box on the page");
+    check.point(transform.transformPoint({box.getRight(), box.getBottom()}), u"the annotation's box on the page");
 }
 
 void PDF3DAnnotation::writeRect(PDFStream& out, const Drawing::RectF& box, const Drawing::Matrix& transform)

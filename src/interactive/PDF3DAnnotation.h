@@ -29,8 +29,10 @@ public:
     //
     // A null preview throws Core::NullPointerException; a preview without pixels, or a box that is not
     // finite, has no area or leaves the finite numbers under the transform, Core::InvalidArgumentException
-    // with the given code location.
-    static void checkPlacement(const SmartPtr<Drawing::Image>& preview, const Drawing::RectF& box,
+    // with the given code location; a box or corner past the numbers a host may hand in, the call's
+    // 24035 or 24036.
+    static void checkPlacement(const PDFTrailer& trailer, const char16_t* call,
+                               const SmartPtr<Drawing::Image>& preview, const Drawing::RectF& box,
                                const Drawing::Matrix& transform, const char* unit, int line);
     // "/Rect [ x1 y1 x2 y2 ]": the box's top-left and bottom-right corners mapped through the transform.
     static void writeRect(PDFStream& out, const Drawing::RectF& box, const Drawing::Matrix& transform);

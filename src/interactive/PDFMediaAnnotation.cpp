@@ -15,7 +15,7 @@ PDFMediaAnnotation::PDFMediaAnnotation(PDFTrailer* trailer, SmartPtr<Drawing::Me
                                        float width, float height, const Drawing::Matrix& transform)
     : PDFObject(trailer), media_(std::move(media)), box_(x, y, width, height), transform_(transform)
 {
-    PDF3DAnnotation::checkPlacement(media_->getPreviewImage(), box_, transform_, "PDFMediaAnnotation", __LINE__);
+    PDF3DAnnotation::checkPlacement(*trailer, u"drawMediaObject", media_->getPreviewImage(), box_, transform_, "PDFMediaAnnotation", __LINE__);
     activationCondition(media_->getAutoPlay());
     takeObjectNumber();
 }

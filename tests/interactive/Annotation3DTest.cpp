@@ -233,6 +233,12 @@ TEST(Annotation3D, RefusedCallsLeaveAValidDocument)
              doc.setTransform(Drawing::Matrix(3e38f, 0, 0, 3e38f, 0, 0));
              doc.draw3DObject(model(), 0, 0, 10, 10);
          }},
+        // Finite, but written as integers no reader holds.
+        {"height of the largest float", [&] { doc.draw3DObject(model(), 0, 0, 10, std::numeric_limits<float>::max()); }},
+        {"box past the numbers on the page", [&] {
+             doc.setTransform(Drawing::Matrix(4, 0, 0, 4, 0, 0));
+             doc.draw3DObject(model(), 0, 0, 1e9f, 10);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

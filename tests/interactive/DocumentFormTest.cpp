@@ -353,8 +353,10 @@ TEST(DocumentForm, RefusedFieldsLeaveAValidDocument)
             SCOPED_TRACE(call.kind);
             XFormTriggerList actions;
             // Finite numbers whose sums are not: the rectangle is checked as the field writes it.
+            // And finite ones past what a reader holds as a number.
             for (const Drawing::RectF bad : {Drawing::RectF(nan, 0, 10, 10), Drawing::RectF(huge, 0, huge, 10),
-                                             Drawing::RectF(0, huge, 10, huge)}) {
+                                             Drawing::RectF(0, huge, 10, huge), Drawing::RectF(1e20f, 0, 10, 10),
+                                             Drawing::RectF(0, 0, 10, 1e20f)}) {
                 Drawing::RectF rect = bad;
                 EXPECT_THROW(call.draw(doc, rect, actions, Drawing::Matrix()), Core::InvalidArgumentException);
             }

@@ -153,6 +153,7 @@ TEST(RichMediaAnnotation, RefusedCallsLeaveAValidDocument)
                  Core::InvalidArgumentException);
     EXPECT_THROW(doc.drawMediaObject(movie(), 0, nan, 10, 10), Core::InvalidArgumentException);
     EXPECT_THROW(doc.drawMediaObject(movie(), 0, 0, -10, 10), Core::InvalidArgumentException);
+    EXPECT_THROW(doc.drawMediaObject(movie(), 0, 0, 10, std::numeric_limits<float>::max()), Core::InvalidArgumentException);
     // A play option outside the three is reported with the writer's code location, at the call.
     try {
         doc.drawMediaObject(movie({}, static_cast<MediaPlayOption>(3)), 0, 0, 10, 10);

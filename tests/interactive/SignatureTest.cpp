@@ -372,6 +372,31 @@ TEST_F(SignatureTest, UnsignedCopyWhenNoFieldIsInserted)
     EXPECT_EQ(pdf.find("/Type /Sig"), std::string::npos);
 }
 
+// The file being signed is assembled in memory: a merged stream given meanwhile gets all of it past the
+// header, whether a field is signed or not.
+TEST_F(SignatureTest, MergedStreamTakesTheRestOfTheFile)
+{
+    for (const bool signed_ : {false, true}) {
+        SCOPED_TRACE(signed_);
+        MemoryDocument file(uncompressed());
+        PDFDocument& doc = *file.document;
+        doc.startDocument();
+        doc.setCertId(rsa(), u"Ann", u"", u"", u"Approval", march2011());
+        const auto rest = makeSmart<Core::IO::MemoryStream>();
+        doc.setMergedOutputStream(rest);
+        doc.startPage(a4);
+        if (signed_)
+            doc.insertSignature(0, Drawing::RectF(10, 10, 80, 30));
+        doc.endPage();
+        doc.endDocument();
+        const Core::ByteArray tail = rest->toByteArray();
+        const std::string pdf = file.bytes() + std::string(reinterpret_cast<const char*>(tail.data()), tail.size());
+        checkPdf(pdf);
+        EXPECT_EQ(countOf(pdf, "%PDF-1.4\n"), 1);
+        EXPECT_EQ(pdf.find("/Type /Sig") != std::string::npos, signed_);
+    }
+}
+
 // Every widget is printed and has an appearance (ISO 19005-1, 6.5.3): a signed PDF/A file keeps its
 // standard, and a visible field shows the signer and the time in an embedded font.
 TEST_F(SignatureTest, SignedPdfAKeepsItsStandard)

@@ -73,8 +73,11 @@ private:
 // Cyan, magenta, yellow and black, each 0 to 1, in DeviceCMYK.
 class DRAWPDF_API CMYKColor final : public Color {
 public:
-    CMYKColor(double c, double m, double y, double k) noexcept : components_{c, m, y, k} {}
-    explicit CMYKColor(const CMYKComponents& components) noexcept : components_(components) {}
+    // Components outside 0 to 1 are taken as the nearest of the two.
+    CMYKColor(double c, double m, double y, double k) noexcept
+        : components_{unitRange(c), unitRange(m), unitRange(y), unitRange(k)} {}
+    explicit CMYKColor(const CMYKComponents& components) noexcept
+        : CMYKColor(components.c, components.m, components.y, components.k) {}
     ~CMYKColor() override;
 
     double getC() const noexcept { return components_.c; }

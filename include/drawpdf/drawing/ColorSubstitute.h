@@ -13,6 +13,13 @@ struct RGBComponents {
     friend constexpr bool operator==(const RGBComponents&, const RGBComponents&) noexcept = default;
 };
 
+// A colour component within 0 to 1, as readers take one outside (ISO 32000-1, 8.6.3). NaN stays NaN,
+// for the writers to refuse.
+constexpr double unitRange(double value) noexcept
+{
+    return value > 1.0 ? 1.0 : (value < 0.0 ? 0.0 : value);
+}
+
 // Cyan, magenta, yellow and black, 0 to 1.
 struct CMYKComponents {
     double c = 0.0;
@@ -61,9 +68,10 @@ public:
         rgb_ = {r, g, b};
         hasRGB_ = true;
     }
+    // Components outside 0 to 1 are taken as the nearest of the two.
     constexpr void setCMYK(double c, double m, double y, double k) noexcept
     {
-        cmyk_ = {c, m, y, k};
+        cmyk_ = {unitRange(c), unitRange(m), unitRange(y), unitRange(k)};
         hasCMYK_ = true;
     }
     constexpr void clearRGB() noexcept

@@ -10,10 +10,11 @@
 namespace Drawing {
 
 // A tint (0 no ink to 1 full ink) of a spot ink. The ink (name and substitute) is the colour's
-// separation space, which several tints may share.
+// separation space, which several tints may share. A tint outside 0 to 1 is taken as the nearest of the
+// two.
 class DRAWPDF_API SpotColor final : public Color {
 public:
-    explicit SpotColor(SmartPtr<SeparationColorSpace> ink, float tint = 1.0f) : ink_(std::move(ink)), tint_(tint) {}
+    explicit SpotColor(SmartPtr<SeparationColorSpace> ink, float tint = 1.0f) : ink_(std::move(ink)), tint_(static_cast<float>(unitRange(tint))) {}
     // A colour with an ink of its own.
     SpotColor(Core::String colorName, const ColorSubstitute& substitute, float tint = 1.0f);
     ~SpotColor() override;

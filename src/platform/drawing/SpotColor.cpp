@@ -7,7 +7,7 @@
 namespace Drawing {
 
 SpotColor::SpotColor(Core::String colorName, const ColorSubstitute& substitute, float tint)
-    : ink_(makeSmart<SeparationColorSpace>(std::move(colorName), substitute)), tint_(tint)
+    : ink_(makeSmart<SeparationColorSpace>(std::move(colorName), substitute)), tint_(static_cast<float>(unitRange(tint)))
 {
 }
 

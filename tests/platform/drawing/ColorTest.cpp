@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "drawpdf/core/Exception.h"
 #include "drawpdf/drawing/Color.h"
@@ -67,6 +69,23 @@ TEST(Color, CMYKtoRGB)
     for (const Case& t : cases)
         EXPECT_EQ(Color::CMYKtoRGB(t.c, t.m, t.y, t.k), t.rgb)
             << int(t.c) << ' ' << int(t.m) << ' ' << int(t.y) << ' ' << int(t.k);
+}
+
+TEST(Color, ComponentsOutsideTheUnitRangeAreTakenAsTheNearestEnd)
+{
+    const float huge = std::numeric_limits<float>::max();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const SmartPtr<Drawing::CMYKColor> cmyk = Drawing::Color::fromCMYK(huge, -1e30, 0.25, infinity);
+    EXPECT_EQ(cmyk->getC(), 1.0);
+    EXPECT_EQ(cmyk->getM(), 0.0);
+    EXPECT_EQ(cmyk->getY(), 0.25);
+    EXPECT_EQ(cmyk->getK(), 1.0);
+    const Drawing::ColorSubstitute substitute = Drawing::ColorSubstitute::fromCMYK(-infinity, 2, 0.5, huge);
+    EXPECT_EQ(substitute.getCMYK(), (Drawing::CMYKComponents{0.0, 1.0, 0.5, 1.0}));
+    EXPECT_EQ(Drawing::SpotColor(u"Ink", substitute, huge).getTint(), 1.0f);
+    EXPECT_EQ(Drawing::SpotColor(u"Ink", substitute, -huge).getTint(), 0.0f);
+    // NaN is kept for the writers to refuse.
+    EXPECT_TRUE(std::isnan(Drawing::Color::fromCMYK(std::nan(""), 0, 0, 0)->getC()));
 }
 
 TEST(Color, KindsReportTheirSpaces)
