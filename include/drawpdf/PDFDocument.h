@@ -81,8 +81,8 @@ public:
     // line, the encryption, the kind and embedding of fonts in use, image conversions. A standard those
     // decisions cannot meet is refused with Core::Exception: 24012 in an encrypted document; 24009,
     // 24060 or 24061 for a font in use; 24062 for PDF/A or PDF/X once anything was drawn under another
-    // standard; 24063 for passwords or permissions other than the constructor's, which encrypt the
-    // document; an unfit PDF/A profile as startDocument refuses it. A refused override changes nothing.
+    // standard; 24063, once started, for passwords or permissions other than those the document is
+    // encrypted with; an unfit PDF/A profile as startDocument refuses it. A refused override changes nothing.
     // Scripts inserted before an override to PDF/A or PDF/X are left out with a warning. An override
     // before startDocument is what the document starts with; one after endDocument, or once the
     // document broke, is refused (24030, 24031).

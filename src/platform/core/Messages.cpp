@@ -80,7 +80,7 @@ constexpr Message messages[] = {
     {24060, "overrideSettings: the font \"{0}\" is already in use without its font program, and PDF/A and PDF/X need every font embedded; set the standard before the font is first drawn."},
     {24061, "overrideSettings: the font \"{0}\" is already in use as a simple TrueType font with its own encoding, which PDF/A does not allow; set the standard before the font is first drawn."},
     {24062, "overrideSettings: pages or fragments were already drawn under the document's standard; PDF/A and PDF/X are chosen before anything is drawn."},
-    {24063, "overrideSettings: the passwords and permissions are the ones the document was constructed with, which encrypt it; an override must keep them."},
+    {24063, "overrideSettings: the document is encrypted with the passwords and permissions it started with; an override after startDocument must keep them."},
 
     // Input files and host texts (24070 to 24089).
     {24070, "The image {0} declares {1} x {2} pixels, more than the {3} an image may have (Image::setMaxPixelCount)."},
