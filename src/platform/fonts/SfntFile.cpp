@@ -11,20 +11,6 @@ namespace {
 constexpr std::size_t directoryHeaderSize = 12;
 constexpr std::size_t tableRecordSize = 16;
 
-void putU16(std::vector<std::uint8_t>& out, std::size_t offset, std::uint16_t value)
-{
-    out[offset] = static_cast<std::uint8_t>(value >> 8);
-    out[offset + 1] = static_cast<std::uint8_t>(value);
-}
-
-void putU32(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value)
-{
-    out[offset] = static_cast<std::uint8_t>(value >> 24);
-    out[offset + 1] = static_cast<std::uint8_t>(value >> 16);
-    out[offset + 2] = static_cast<std::uint8_t>(value >> 8);
-    out[offset + 3] = static_cast<std::uint8_t>(value);
-}
-
 // The table checksum of the OpenType 'head' chapter: the sum of the big-endian 32-bit words, the last
 // one padded with zeros.
 std::uint32_t tableChecksum(Bytes table)

@@ -46,6 +46,21 @@ private:
     mutable bool failed_ = false;
 };
 
+// Big-endian writes into a table being built; the bytes must already be there.
+inline void putU16(std::vector<std::uint8_t>& out, std::size_t offset, std::uint16_t value) noexcept
+{
+    out[offset] = static_cast<std::uint8_t>(value >> 8);
+    out[offset + 1] = static_cast<std::uint8_t>(value);
+}
+
+inline void putU32(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value) noexcept
+{
+    out[offset] = static_cast<std::uint8_t>(value >> 24);
+    out[offset + 1] = static_cast<std::uint8_t>(value >> 16);
+    out[offset + 2] = static_cast<std::uint8_t>(value >> 8);
+    out[offset + 3] = static_cast<std::uint8_t>(value);
+}
+
 // The table directory of one face of an sfnt font (TrueType, OpenType, or one face of a collection).
 // Table records that reach past the end of the data are left out, so every table handed out lies in
 // the data.

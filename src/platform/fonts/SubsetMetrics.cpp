@@ -17,12 +17,6 @@ constexpr std::uint32_t vmtxTag = makeTag('v', 'm', 't', 'x');
 // hhea and vhea both end in the count of long metrics (numberOfHMetrics, numOfLongVerMetrics).
 constexpr std::size_t longMetricsCountOffset = 34;
 
-void putU16(std::vector<std::uint8_t>& out, std::size_t offset, std::uint16_t value)
-{
-    out[offset] = static_cast<std::uint8_t>(value >> 8);
-    out[offset + 1] = static_cast<std::uint8_t>(value);
-}
-
 struct Metrics {
     Core::ByteArray header;
     Core::ByteArray table;
