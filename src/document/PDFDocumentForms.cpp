@@ -20,6 +20,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Messages.h"
 #include "platform/fonts/FontProgram.h"
+#include "platform/fonts/UnicodeRanges.h"
 #include "resources/WinAnsiEncoding.h"
 
 namespace Drawing::PDF {
@@ -45,12 +46,7 @@ void warnUnshownCharacters(const Core::String& fieldName, const Core::String& te
     std::u16string unshown;
     for (std::size_t i = 0; i < units.size();) {
         std::size_t length = 1;
-        char32_t character = units[i];
-        if (character >= 0xD800 && character <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            character = 0x10000 + ((character - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            length = 2;
-        }
+        const char32_t character = UnicodeRanges::decode(units, i, length);
         const std::u16string_view unit(units.data() + i, length);
         // Line breaks are drawn as new lines, not as characters.
         if (character != u'\r' && character != u'\n' && WinAnsiEncoding::getCodeOfCharacter(character) == 0 &&
