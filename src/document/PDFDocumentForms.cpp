@@ -106,10 +106,6 @@ void PDFDocument::foToPdfIds(XFormTriggerList& actions)
 void PDFDocument::checkFieldArguments(const char16_t* call, const Drawing::RectF& rect, const Drawing::Matrix* matrix,
                                       const SmartPtr<Drawing::Font>* font) const
 {
-    // The page's /Annots is written when the page ends: a field drawn later could never be listed.
-    if (currentPageWritten_)
-        throwAtCodeLocation(Core::InvalidArgumentException(u"a form field belongs on a page that has not ended"),
-                            "PDFDocumentForms", __LINE__);
     // The field writes its numbers only when the document ends, where one the file cannot hold would stop
     // it half-written: the host's rectangle, its far corner and the matrix are held to the host number
     // limits, and so is the rectangle as it will be written, in points and flipped.
@@ -140,6 +136,7 @@ SmartPtr<PDFFormResource> PDFDocument::beginField(const char16_t* call, XFormTri
 {
     requireOpen(call);
     foToPdfIds(actions);
+    // The page's /Annots is written when the page ends: a field drawn later could never be listed.
     requirePage(call);
     if (!handleMissingForm())
         return nullptr;
