@@ -66,6 +66,25 @@ void NumberCheck::matrix(const Matrix& matrix, const char16_t* what) const
         value(element, what);
 }
 
+void NumberCheck::line(float x1, float y1, float x2, float y2) const
+{
+    point({x1, y1}, u"the start point");
+    point({x2, y2}, u"the end point");
+}
+
+void NumberCheck::ellipse(float centerX, float centerY, float radiusX, float radiusY) const
+{
+    point({centerX, centerY}, u"the centre");
+    value(radiusX, u"the radius");
+    value(radiusY, u"the radius");
+}
+
+void NumberCheck::textPosition(float x, float y, float characterSpacing) const
+{
+    point({x, y}, u"the text position");
+    value(characterSpacing, u"the character spacing");
+}
+
 void NumberCheck::path(const Path& path, const char16_t* what) const
 {
     for (const PathCommand& command : path.getCommands()) {

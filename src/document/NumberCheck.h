@@ -39,6 +39,10 @@ public:
     void point(const PointF& point, const char16_t* what) const;
     void rect(const RectF& rect, const char16_t* what) const;
     void matrix(const Matrix& matrix, const char16_t* what) const;
+    // The arguments of drawLine, drawEllipse and drawText, named alike wherever those calls come in.
+    void line(float x1, float y1, float x2, float y2) const;
+    void ellipse(float centerX, float centerY, float radiusX, float radiusY) const;
+    void textPosition(float x, float y, float characterSpacing) const;
     // Every point of every record.
     void path(const Path& path, const char16_t* what) const;
     // Every clipping path: its points, and at least one segment in it. A path of close records only would

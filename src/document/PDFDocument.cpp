@@ -164,7 +164,7 @@ void PDFDocument::closeOpenMarkedContent()
 
 void PDFDocument::writePendingPage()
 {
-    if (currentPage_ && !currentPageWritten_) {
+    if (pageOpenHere()) {
         closeOpenMarkedContent();
         currentPage_->write(output_);
         currentPageWritten_ = true;

@@ -72,9 +72,7 @@ void PDFDocument::setTransform(const Drawing::Matrix& matrix)
 void PDFDocument::drawLine(float x1, float y1, float x2, float y2)
 {
     requirePage(u"drawLine");
-    const NumberCheck check(*trailer_, u"drawLine");
-    check.point({x1, y1}, u"the start point");
-    check.point({x2, y2}, u"the end point");
+    NumberCheck(*trailer_, u"drawLine").line(x1, y1, x2, y2);
     currentPage_->drawLine(x1, y1, x2, y2);
 }
 
@@ -91,10 +89,7 @@ void PDFDocument::drawRectangle(float x, float y, float width, float height, flo
 void PDFDocument::drawEllipse(float centerX, float centerY, float radiusX, float radiusY)
 {
     requirePage(u"drawEllipse");
-    const NumberCheck check(*trailer_, u"drawEllipse");
-    check.point({centerX, centerY}, u"the centre");
-    check.value(radiusX, u"the radius");
-    check.value(radiusY, u"the radius");
+    NumberCheck(*trailer_, u"drawEllipse").ellipse(centerX, centerY, radiusX, radiusY);
     currentPage_->drawEllipse(centerX, centerY, radiusX, radiusY);
 }
 
@@ -109,9 +104,7 @@ void PDFDocument::drawPath(SmartPtr<Drawing::Path> path)
 void PDFDocument::drawText(const Core::String& text, int options, float x, float y, float characterSpacing, bool rightToLeft)
 {
     requirePage(u"drawText");
-    const NumberCheck check(*trailer_, u"drawText");
-    check.point({x, y}, u"the text position");
-    check.value(characterSpacing, u"the character spacing");
+    NumberCheck(*trailer_, u"drawText").textPosition(x, y, characterSpacing);
     currentPage_->drawText(text, options, x, y, characterSpacing, rightToLeft);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Messages.h"
 #include "platform/fonts/FontProgram.h"
+#include "platform/fonts/UnicodeRanges.h"
 #include "resources/WinAnsiEncoding.h"
 
 namespace Drawing::PDF {
@@ -45,12 +46,7 @@ void warnUnshownCharacters(const Core::String& fieldName, const Core::String& te
     std::u16string unshown;
     for (std::size_t i = 0; i < units.size();) {
         std::size_t length = 1;
-        char32_t character = units[i];
-        if (character >= 0xD800 && character <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            character = 0x10000 + ((character - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            length = 2;
-        }
+        const char32_t character = UnicodeRanges::decode(units, i, length);
         const std::u16string_view unit(units.data() + i, length);
         // Line breaks are drawn as new lines, not as characters.
         if (character != u'\r' && character != u'\n' && WinAnsiEncoding::getCodeOfCharacter(character) == 0 &&
@@ -110,10 +106,6 @@ void PDFDocument::foToPdfIds(XFormTriggerList& actions)
 void PDFDocument::checkFieldArguments(const char16_t* call, const Drawing::RectF& rect, const Drawing::Matrix* matrix,
                                       const SmartPtr<Drawing::Font>* font) const
 {
-    // The page's /Annots is written when the page ends: a field drawn later could never be listed.
-    if (currentPageWritten_)
-        throwAtCodeLocation(Core::InvalidArgumentException(u"a form field belongs on a page that has not ended"),
-                            "PDFDocumentForms", __LINE__);
     // The field writes its numbers only when the document ends, where one the file cannot hold would stop
     // it half-written: the host's rectangle, its far corner and the matrix are held to the host number
     // limits, and so is the rectangle as it will be written, in points and flipped.
@@ -144,6 +136,7 @@ SmartPtr<PDFFormResource> PDFDocument::beginField(const char16_t* call, XFormTri
 {
     requireOpen(call);
     foToPdfIds(actions);
+    // The page's /Annots is written when the page ends: a field drawn later could never be listed.
     requirePage(call);
     if (!handleMissingForm())
         return nullptr;

@@ -36,7 +36,7 @@ void PDFDocument::addHyperLink(SmartPtr<PDFHyperLink> link)
     // The current page lists the link in its /Annots when it ends: a link for a page that has ended
     // would be listed by no page, or by one it does not belong to.
     const std::int32_t current = getPageCount() - 1;
-    if (given.page != current || !currentPage_ || currentPageWritten_)
+    if (given.page != current || !pageOpenHere())
         throwAtCodeLocation(Core::Exception(24107, Core::VariantArray{std::int64_t{current}, std::int64_t{given.page}}),
                             "PDFDocumentLinks", __LINE__);
     // Checked here, while the host can still go on: at the end of the document the numbers would stop

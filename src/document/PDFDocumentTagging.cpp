@@ -186,7 +186,7 @@ void PDFDocument::endTagAndMark()
 
 std::int32_t PDFDocument::currentPageIndex() const
 {
-    return currentPage_ && !currentPageWritten_ ? getPageCount() - 1 : -1;
+    return pageOpenHere() ? getPageCount() - 1 : -1;
 }
 
 bool PDFDocument::isTagged() const

@@ -145,9 +145,7 @@ void PDFRenderContextBase::setFont(SmartPtr<Drawing::Font> font)
 void PDFRenderContextBase::drawLine(float x1, float y1, float x2, float y2)
 {
     requireDocument(u"drawLine");
-    const NumberCheck check(*trailer_, u"drawLine");
-    check.point({x1, y1}, u"the start point");
-    check.point({x2, y2}, u"the end point");
+    NumberCheck(*trailer_, u"drawLine").line(x1, y1, x2, y2);
     page_->drawLine(x1, y1, x2, y2);
 }
 
@@ -161,10 +159,7 @@ void PDFRenderContextBase::drawRectangle(float x, float y, float width, float he
 void PDFRenderContextBase::drawEllipse(float centerX, float centerY, float radiusX, float radiusY)
 {
     requireDocument(u"drawEllipse");
-    const NumberCheck check(*trailer_, u"drawEllipse");
-    check.point({centerX, centerY}, u"the centre");
-    check.value(radiusX, u"the radius");
-    check.value(radiusY, u"the radius");
+    NumberCheck(*trailer_, u"drawEllipse").ellipse(centerX, centerY, radiusX, radiusY);
     page_->drawEllipse(centerX, centerY, radiusX, radiusY);
 }
 
@@ -180,9 +175,7 @@ void PDFRenderContextBase::drawText(const Core::String& text, int options, float
                                     bool rightToLeft)
 {
     requireDocument(u"drawText");
-    const NumberCheck check(*trailer_, u"drawText");
-    check.point({x, y}, u"the text position");
-    check.value(characterSpacing, u"the character spacing");
+    NumberCheck(*trailer_, u"drawText").textPosition(x, y, characterSpacing);
     page_->drawText(text, options, x, y, characterSpacing, rightToLeft);
 }
 
