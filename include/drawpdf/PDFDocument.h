@@ -375,7 +375,7 @@ private:
     // False, with warning 24025, when no form is open.
     bool handleMissingForm();
     void foToPdfIds(XFormTriggerList& actions);
-    // What a drawer checks before it creates anything: a page that can still list the field, the
+    // What a drawer checks before it creates anything, once beginField found the page open: the
     // rectangle as the field writes it, the matrix when the drawer paints a look, the font when the field
     // draws text.
     void checkFieldArguments(const char16_t* call, const Drawing::RectF& rect, const Drawing::Matrix* matrix,
