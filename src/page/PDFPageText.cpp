@@ -349,12 +349,8 @@ void PDFPage::drawText(const Core::String& text, int, float x, float y, float ch
 
     openBlock();
     // A gradient spreads over the text's box: from the pen to the end of the line, ascent to descent.
-    const auto isGradient = [](const Drawing::Brush* brush) {
-        return brush && (brush->getBrushType() == Drawing::BrushType::LinearGradient
-                         || brush->getBrushType() == Drawing::BrushType::RadialGradient);
-    };
     Drawing::RectF box;
-    if (isGradient(graphicsState_->getFill().get()) || (stroked && isGradient(graphicsState_->getStroke()->getBrush().get()))) {
+    if ((filled && isGradient(*graphicsState_->getFill())) || (stroked && isGradient(*graphicsState_->getStroke()->getBrush()))) {
         const Drawing::FontMetrics& metrics = manager.getFontProgram()->getMetrics();
         const float unitScale = font->getFontSize() / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
         box = Drawing::RectF(x, y - static_cast<float>(metrics.ascent) * unitScale, measureGlyphs(glyphs, characterSpacing),
