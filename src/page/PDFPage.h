@@ -150,6 +150,7 @@ private:
     void writeCommands(const Drawing::Path& path, Map map);
     void writeTransparency(const SmartPtr<Drawing::Stroke>& stroke, const SmartPtr<Drawing::Brush>& brush);
     void writeBrush(const SmartPtr<Drawing::Brush>& brush, bool fill, const Drawing::RectF* box);
+    static bool isGradient(const Drawing::Brush& brush) noexcept;
     // The shading of a gradient brush over a box, registered on first use; null when it has nothing to
     // paint.
     PDFGradientResource* useGradient(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box);

@@ -17,12 +17,6 @@ namespace {
 
 constexpr float opaqueTolerance = 0.00001f;
 
-bool isGradient(const Drawing::Brush& brush) noexcept
-{
-    const Drawing::BrushType type = brush.getBrushType();
-    return type == Drawing::BrushType::LinearGradient || type == Drawing::BrushType::RadialGradient;
-}
-
 [[noreturn]] void refuse(const char16_t* what)
 {
     throwAtCodeLocation(Core::InvalidArgumentException(what), "PDFPage", __LINE__);
@@ -36,6 +30,12 @@ float clampOpacity(float opacity) noexcept
 }
 
 } // namespace
+
+bool PDFPage::isGradient(const Drawing::Brush& brush) noexcept
+{
+    const Drawing::BrushType type = brush.getBrushType();
+    return type == Drawing::BrushType::LinearGradient || type == Drawing::BrushType::RadialGradient;
+}
 
 void PDFPage::openBlock()
 {

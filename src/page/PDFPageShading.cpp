@@ -32,7 +32,7 @@ PDFGradientResource* PDFPage::useGradient(const SmartPtr<Drawing::Brush>& brush,
 void PDFPage::fillGradient(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box)
 {
     PDFGradientResource* resource = useGradient(brush, box);
-    if (!resource || !resource->hasExtent()) {
+    if (!resource) {
         // The path just written is ended without painting or clipping anything.
         emit("n\n");
         return;
@@ -48,7 +48,7 @@ void PDFPage::fillGradient(const SmartPtr<Drawing::Brush>& brush, const Drawing:
 bool PDFPage::writeGradientPattern(const SmartPtr<Drawing::Brush>& brush, const Drawing::RectF& box, bool fill)
 {
     PDFGradientResource* resource = useGradient(brush, box);
-    if (!resource || !resource->hasExtent())
+    if (!resource)
         return false;
     // The pattern space is the content stream's default space, not the space in effect: the pending
     // matrix is part of the pattern's (ISO 32000-1, 8.7.3.1).

@@ -13,6 +13,12 @@ namespace Drawing::PDF {
 
 namespace {
 
+// Font units to text space at the size; a font that gives no units per em takes Type 1's 1000.
+float unitScaleOf(const Drawing::FontMetrics& metrics, float fontSize) noexcept
+{
+    return fontSize / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
+}
+
 // Writes the glyphs of one text into a drawing block. Codes go into TJ arrays (simple runs) or one
 // "Tj" per glyph (shaped runs); a glyph held by another resource of the manager gets its own "Tf".
 // Where the ToUnicode map cannot give a cluster's text back (reordered or split clusters, a glyph
@@ -22,10 +28,9 @@ class TextWriter {
 public:
     TextWriter(std::string& out, const PDFFontResourceManager& manager, float fontSize, float spacing)
         : out_(out), resources_(manager.getResources()), fontSize_(fontSize), spacing_(spacing),
-          composite_(resources_.front()->isCIDFont())
+          composite_(resources_.front()->isCIDFont()),
+          unitScale_(unitScaleOf(manager.getFontProgram()->getMetrics(), fontSize))
     {
-        const std::int32_t unitsPerEm = manager.getFontProgram()->getMetrics().unitsPerEm;
-        unitScale_ = fontSize / static_cast<float>(unitsPerEm > 0 ? unitsPerEm : 1000);
     }
 
     // "/F1_0 12 Tf" when the resource is not the current one.
@@ -349,14 +354,10 @@ void PDFPage::drawText(const Core::String& text, int, float x, float y, float ch
 
     openBlock();
     // A gradient spreads over the text's box: from the pen to the end of the line, ascent to descent.
-    const auto isGradient = [](const Drawing::Brush* brush) {
-        return brush && (brush->getBrushType() == Drawing::BrushType::LinearGradient
-                         || brush->getBrushType() == Drawing::BrushType::RadialGradient);
-    };
     Drawing::RectF box;
-    if (isGradient(graphicsState_->getFill().get()) || (stroked && isGradient(graphicsState_->getStroke()->getBrush().get()))) {
+    if ((filled && isGradient(*graphicsState_->getFill())) || (stroked && isGradient(*graphicsState_->getStroke()->getBrush()))) {
         const Drawing::FontMetrics& metrics = manager.getFontProgram()->getMetrics();
-        const float unitScale = font->getFontSize() / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
+        const float unitScale = unitScaleOf(metrics, font->getFontSize());
         box = Drawing::RectF(x, y - static_cast<float>(metrics.ascent) * unitScale, measureGlyphs(glyphs, characterSpacing),
                              static_cast<float>(metrics.ascent - metrics.descent) * unitScale);
     }
@@ -403,8 +404,7 @@ Drawing::SizeF PDFPage::measureString(Core::String text)
     PDFTextGlyphs glyphs(program, text, false);
     manager.collectGlyphs(glyphs);
     const Drawing::FontMetrics& metrics = program.getMetrics();
-    const float unitScale = font->getFontSize() / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
-    return {measureGlyphs(glyphs, 0.0f), static_cast<float>(metrics.ascent - metrics.descent) * unitScale};
+    return {measureGlyphs(glyphs, 0.0f), static_cast<float>(metrics.ascent - metrics.descent) * unitScaleOf(metrics, font->getFontSize())};
 }
 
 float PDFPage::measureGlyphs(const PDFTextGlyphs& glyphs, float characterSpacing) const
@@ -413,7 +413,7 @@ float PDFPage::measureGlyphs(const PDFTextGlyphs& glyphs, float characterSpacing
     const PDFFontResourceManager& manager = *currentFontManager_;
     const Drawing::FontMetrics& metrics = manager.getFontProgram()->getMetrics();
     const float fontSize = graphicsState_->getFont()->getFontSize();
-    const float unitScale = fontSize / static_cast<float>(metrics.unitsPerEm > 0 ? metrics.unitsPerEm : 1000);
+    const float unitScale = unitScaleOf(metrics, fontSize);
     std::int64_t shaped = 0;
     std::int64_t thousandths = 0;
     std::size_t count = 0;

@@ -140,14 +140,6 @@ bool PDFFontResource::hasRoomFor(std::size_t newGlyphs) const noexcept
     return isCIDFont() || formFont_ || entries_.size() + newGlyphs <= simpleFontCapacity;
 }
 
-const PDFFontResource::Entry* PDFFontResource::findEntry(std::int32_t glyph) const noexcept
-{
-    const auto index = static_cast<std::size_t>(glyph);
-    if (glyph < 0 || index >= byGlyph_.size() || byGlyph_[index] == 0)
-        return nullptr;
-    return &entries_[byGlyph_[index] - 1];
-}
-
 std::int32_t PDFFontResource::addGlyph(std::int32_t glyph, std::u16string_view text, bool rightToLeft)
 {
     if (const Entry* entry = findEntry(glyph))

@@ -75,22 +75,21 @@ public:
     // never collected.
     bool lookUpCode(std::int32_t glyph, std::int32_t& code) const noexcept
     {
-        const auto index = static_cast<std::size_t>(glyph);
-        if (glyph < 0 || index >= byGlyph_.size() || byGlyph_[index] == 0)
+        const Entry* entry = findEntry(glyph);
+        if (!entry)
             return false;
-        code = entries_[byGlyph_[index] - 1].code;
+        code = entry->code;
         return true;
     }
     // A collected glyph's width and text (as getGlyphWidth and getGlyphText give them) in one lookup,
     // for the text path, which needs both for every glyph; false for a glyph never collected.
     bool lookUpGlyph(std::int32_t glyph, std::int32_t& width, const std::u16string*& text) const noexcept
     {
-        const auto index = static_cast<std::size_t>(glyph);
-        if (glyph < 0 || index >= byGlyph_.size() || byGlyph_[index] == 0)
+        const Entry* entry = findEntry(glyph);
+        if (!entry)
             return false;
-        const Entry& entry = entries_[byGlyph_[index] - 1];
-        width = entry.width;
-        text = entry.text.empty() ? nullptr : &entry.text;
+        width = entry->width;
+        text = entry->text.empty() ? nullptr : &entry->text;
         return true;
     }
 
@@ -158,7 +157,14 @@ private:
     // points the descriptor to it.
     void embedFontFile(const Out& out, const Core::ByteArray& data, bool writeStream);
     int writeToUnicode(const Out& out);
-    const Entry* findEntry(std::int32_t glyph) const noexcept;
+    // Inline: the text path asks it for every glyph.
+    const Entry* findEntry(std::int32_t glyph) const noexcept
+    {
+        const auto index = static_cast<std::size_t>(glyph);
+        if (glyph < 0 || index >= byGlyph_.size() || byGlyph_[index] == 0)
+            return nullptr;
+        return &entries_[byGlyph_[index] - 1];
+    }
     // The WinAnsiEncoding code of a glyph of a form font, by its name or else by its character; 0 for a
     // glyph the encoding cannot reach.
     std::int32_t getFormFontCode(std::int32_t glyph, std::u16string_view text) const;
