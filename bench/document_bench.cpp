@@ -126,6 +126,45 @@ void pathBlocks(benchmark::State& state)
 }
 BENCHMARK(pathBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Fragments placed inside fragments, built inside out: the cycle check must not walk every level below
+// at each placement, so the time grows in proportion to the depth.
+void nestedFragments(benchmark::State& state)
+{
+    const auto levels = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto sink = makeSmart<NullStream>();
+        PDFDocument doc(sink);
+        doc.startDocument();
+        doc.startPage(SizeF(100, 100));
+        SmartPtr<IOutputContext> inner = doc.createDocumentFragment(40, 30);
+        inner->drawLine(0, 0, 40, 30);
+        for (int level = 0; level < levels; ++level) {
+            SmartPtr<IOutputContext> outer = doc.createDocumentFragment(40, 30);
+            outer->drawDocumentFragment(inner);
+            inner = outer;
+        }
+        doc.drawDocumentFragment(inner);
+        doc.endPage();
+        doc.endDocument();
+    }
+    state.SetComplexityN(levels);
+}
+BENCHMARK(nestedFragments)->RangeMultiplier(4)->Range(256, 16384)->Complexity()->Unit(benchmark::kMillisecond);
+
+// Gradient stops are appended to the brush's key, not the key rebuilt over every stop.
+void gradientStops(benchmark::State& state)
+{
+    const auto stops = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        LinearGradientBrush brush(0, 0, 1, 0);
+        for (int i = 0; i < stops; ++i)
+            brush.addStop(static_cast<float>(i) / static_cast<float>(stops), Color::fromRGB(static_cast<std::uint8_t>(i), 0, 0), 0.5f);
+        benchmark::DoNotOptimize(brush.getHashKey());
+    }
+    state.SetComplexityN(stops);
+}
+BENCHMARK(gradientStops)->RangeMultiplier(4)->Range(1024, 65536)->Complexity()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
